@@ -1,0 +1,22 @@
+#include "framework/entity.h"
+
+#include "platform/message_box.h"
+
+namespace tumblast {
+
+int Entity::getType() { return TYPE_NONE; }
+int Entity::getProbeOrder() { return -1; }
+int Entity::getUpdateOrder() { return -1; }
+int Entity::getDrawDepth() { return -1; }
+// Only reached by a kind that joins the update list without an update of its own.
+void Entity::update(double) { showMessage("Ouch!"); }
+void Entity::draw() {}
+bool Entity::isAlive() { return true; }
+void Entity::onCollision(Entity*, Entity*) {}
+bool Entity::isSolid() { return false; }
+bool Entity::hitTest(double, double) { return false; }
+bool Entity::isDamageable() { return false; }
+void Entity::damage(double) {}
+double Entity::getSlideFactor() { return 1.5; }
+
+}  // namespace tumblast

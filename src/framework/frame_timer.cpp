@@ -1,0 +1,63 @@
+#include "framework/frame_timer.h"
+
+#include <allegro.h>
+
+#include <cmath>
+
+#include "platform/perf_counter.h"
+
+namespace tumblast {
+
+FrameTimer::FrameTimer(double minFrame_, double maxStep_, int maxSteps_, bool sleepWhileWaiting_)
+    : maxStep(maxStep_),
+      minFrame(minFrame_),
+      maxSteps(maxSteps_),
+      sleepWhileWaiting(sleepWhileWaiting_),
+      last(readPerformanceCounter()),
+      frequency(readPerformanceFrequency()),
+      waitDebt(0),
+      stepsLeft(0) {}
+
+void FrameTimer::reset() {
+    last = readPerformanceCounter();
+    waitDebt = 0;
+    stepsLeft = 0;
+}
+
+double FrameTimer::tick() {
+    int64_t now = readPerformanceCounter();
+    double elapsed = static_cast<double>(now - last) / static_cast<double>(frequency);
+    double step = elapsed;
+    if (minFrame > elapsed) {
+        waitDebt += minFrame - elapsed;
+        step = minFrame;
+    }
+
+    // Pay the debt in slices of just over a millisecond.
+    int64_t mark = now;
+    int64_t lastRead = now;
+    while (waitDebt > 0.005) {
+        if (sleepWhileWaiting) rest(1);
+        int64_t t = readPerformanceCounter();
+        lastRead = t;
+        if (t - mark > frequency / 1000) {
+            waitDebt -= static_cast<double>(t - mark) / static_cast<double>(frequency);
+            mark = t;
+        }
+    }
+    last = lastRead;
+
+    double longest = maxStep * maxSteps;
+    if (step > longest) step = longest - 0.00001;
+    if (step > maxStep) {
+        int n = static_cast<int>(std::ceil(step / maxStep));
+        stepsLeft = n - 1;
+        return step / n;
+    }
+    stepsLeft = 0;
+    return step;
+}
+
+int FrameTimer::nextStep() { return stepsLeft--; }
+
+}  // namespace tumblast

@@ -1,0 +1,71 @@
+#include "framework/game.h"
+
+#include <jpgalleg.h>
+
+#include <cstdlib>
+
+#include "framework/gl.h"
+#include "framework/settings.h"
+#include "platform/message_box.h"
+
+namespace tumblast {
+
+void initAllegro() {
+    allegro_init();
+    loadSettings();
+    install_allegro_gl();
+
+    allegro_gl_set(AGL_DOUBLEBUFFER, 1);
+    allegro_gl_set(AGL_COLOR_DEPTH, 32);
+    allegro_gl_set(AGL_RENDERMETHOD, 1);
+    int mask = AGL_COLOR_DEPTH | AGL_DOUBLEBUFFER | AGL_RENDERMETHOD;
+    if (settings[SETTING_FULLSCREEN] != 0) {
+        allegro_gl_set(AGL_FULLSCREEN, 1);
+        mask |= AGL_FULLSCREEN;
+    } else {
+        allegro_gl_set(AGL_WINDOWED, 1);
+        mask |= AGL_WINDOWED;
+    }
+    allegro_gl_set(AGL_REQUIRE, mask);
+    set_color_depth(32);
+    request_refresh_rate(100);
+
+    // AllegroGL makes a window of its own; the caption must be set before the
+    // mode or it lands on a hidden one.
+    set_window_title("Tumblast");
+
+    if (set_gfx_mode(GFX_OPENGL, 800, 600, 0, 0) != 0) {
+        allegro_gl_set(AGL_SUGGEST, mask);
+        if (set_gfx_mode(GFX_OPENGL, 800, 600, 0, 0) != 0) {
+            showMessage("Error setting up display: %s", allegro_error);
+            std::exit(-1);
+        }
+    }
+    rest(500);
+
+    install_timer();
+    install_keyboard();
+    install_mouse();
+    install_joystick(JOY_TYPE_AUTODETECT);
+    jpgalleg_init();
+}
+
+void setupProjection() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 800, 600, 0, 5, -5);
+    glMatrixMode(GL_MODELVIEW);
+    glClearColor(0, 0, 0, 1);
+}
+
+void initGame() {
+    initAllegro();
+    setupProjection();
+    set_window_title("Tumblast");
+    if (set_display_switch_mode(SWITCH_BACKGROUND) == -1) set_display_switch_mode(SWITCH_BACKAMNESIA);
+    set_close_button_callback(nullptr);
+}
+
+void shutdownGame() { saveSettings(); }
+
+}  // namespace tumblast

@@ -1,0 +1,135 @@
+#include "framework/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/test_support.h"
+
+using namespace tumblast;
+using tumblast::test::TempDir;
+
+namespace {
+
+// Keeps the process's settings as the test found them.
+class SettingsTest : public testing::Test {
+protected:
+    void SetUp() override { std::memcpy(saved, settings, sizeof saved); }
+    void TearDown() override { std::memcpy(settings, saved, sizeof saved); }
+    std::vector<int> values() { return std::vector<int>(settings, settings + SETTING_COUNT); }
+    int saved[SETTING_COUNT];
+};
+
+const std::vector<int> defaults = {0, 3, 3, 3, 1, 2, 2, 2, 2, 2, 1, 1, 1, 2, 0, 0};
+
+TEST_F(SettingsTest, FirstRunWithoutFileTakesTheDefaults) {
+    TempDir dir;
+    loadSettings();
+    EXPECT_EQ(values(), defaults);
+}
+
+TEST_F(SettingsTest, PartialFileKeepsDefaultsForMissingKeys) {
+    TempDir dir;
+    dir.write("settings.ini", "[Gameplay]\ngravity = 4\n[Sound]\nsfx = 0\n");
+    loadSettings();
+    std::vector<int> expected = defaults;
+    expected[SETTING_GRAVITY] = 4;
+    expected[SETTING_SFX] = 0;
+    EXPECT_EQ(values(), expected);
+}
+
+TEST_F(SettingsTest, EachAccessibilityKeyIsReadOnlyFromItsOwnSpelling) {
+    TempDir dir;
+    dir.write("settings.ini",
+              "[Accessibility]\ncycle_speed = 4\ntap_speed = 3\nslow_shoot = 1\n"
+              "[Accesibility]\nslow_shoot = 0\n");
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_CYCLE_SPEED], 2) << "two s is not its section";
+    EXPECT_EQ(settings[SETTING_TAP_SPEED], 0);
+    EXPECT_EQ(settings[SETTING_SLOW_SHOOT], 1);
+}
+
+TEST_F(SettingsTest, OutOfRangeValuesAreClampedIntoTheirRange) {
+    struct Case {
+        const char* line;
+        const char* section;
+        int index;
+        int expected;
+    };
+    const Case cases[] = {
+        {"explosion_detail = 99", "Graphics", SETTING_EXPLOSION_DETAIL, 3},
+        {"explosion_detail = -4", "Graphics", SETTING_EXPLOSION_DETAIL, 0},
+        {"fullscreen = 7", "Graphics", SETTING_FULLSCREEN, 1},
+        {"gravity = 5", "Gameplay", SETTING_GRAVITY, 4},
+        {"friction = 4", "Gameplay", SETTING_FRICTION, 3},
+        {"cycle_speed = 1000", "Accesibility", SETTING_CYCLE_SPEED, 4},
+        {"slow_shoot = -1", "Accessibility", SETTING_SLOW_SHOOT, 0},
+        {"speed = 3", "Gameplay", SETTING_SPEED, 3},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("settings.ini", std::string("[") + c.section + "]\n" + c.line + "\n");
+        loadSettings();
+        EXPECT_EQ(settings[c.index], c.expected) << c.line;
+    }
+}
+
+TEST_F(SettingsTest, SavingWritesAllSixteenKeysInTheirSections) {
+    TempDir dir;
+    loadSettings();
+    for (int i = 0; i < SETTING_COUNT; i++) settings[i] = i % 2;
+    saveSettings();
+
+    std::map<std::string, std::string> sectionOf;
+    std::map<std::string, int> valueOf;
+    std::vector<std::string> sections;
+    std::string section, text = dir.read("settings.ini");
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line[0] == '[') {
+            section = line.substr(1, line.find(']') - 1);
+            sections.push_back(section);
+        } else if (line.find('=') != std::string::npos) {
+            std::string key = line.substr(0, line.find_first_of(" ="));
+            sectionOf[key] = section;
+            valueOf[key] = std::stoi(line.substr(line.find('=') + 1));
+        }
+    }
+    EXPECT_EQ(sections, (std::vector<std::string>{"Graphics", "Gameplay", "Sound", "Accesibility", "Accessibility"}));
+    ASSERT_EQ(valueOf.size(), 16u);
+    for (int i = 0; i < SETTING_COUNT; i++) {
+        EXPECT_EQ(sectionOf[settingInfo[i].key], settingInfo[i].section) << settingInfo[i].key;
+        EXPECT_EQ(valueOf[settingInfo[i].key], i % 2) << settingInfo[i].key;
+    }
+
+    for (int i = 0; i < SETTING_COUNT; i++) settings[i] = 0;
+    loadSettings();
+    for (int i = 0; i < SETTING_COUNT; i++) EXPECT_EQ(settings[i], i % 2);
+}
+
+TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
+    std::string folder = programFolder;
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(folder.back(), '/');
+    const char* first = dataPath("gfx/tanks/body.tga");
+    EXPECT_EQ(std::string(first), folder + "gfx/tanks/body.tga");
+    const char* second = dataPath("fonts/wet.pcx");
+    EXPECT_EQ(first, second) << "one shared buffer";
+    EXPECT_EQ(std::string(first), folder + "fonts/wet.pcx");
+    EXPECT_STREQ(dataPath("/etc/hostname"), "/etc/hostname");
+}
+
+TEST(DataPath, AVeryLongPathIsCutInsideTheBuffer) {
+    std::string longPath(3 * PATH_BUFFER_SIZE, 'a');
+    const char* result = dataPath(longPath.c_str());
+    EXPECT_LT(std::strlen(result), static_cast<size_t>(PATH_BUFFER_SIZE));
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "support/test_support.h"
+
+#include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "framework/gl.h"
+#include "framework/settings.h"
+#include "platform/message_box.h"
+#include "platform/perf_counter.h"
+
+namespace tumblast::test {
+
+namespace {
+std::vector<std::string> recorded;
+void record(const char* text) { recorded.emplace_back(text); }
+}  // namespace
+
+MessageRecorder::MessageRecorder() {
+    recorded.clear();
+    setMessageSink(record);
+}
+MessageRecorder::~MessageRecorder() { setMessageSink(nullptr); }
+const std::vector<std::string>& MessageRecorder::messages() const { return recorded; }
+void MessageRecorder::clear() { recorded.clear(); }
+
+int64_t FakeClock::now = 0;
+int64_t FakeClock::perRead = 0;
+int FakeClock::reads = 0;
+void (*FakeClock::onRead)() = nullptr;
+
+namespace {
+int64_t fakeRead() {
+    if (FakeClock::onRead) FakeClock::onRead();
+    FakeClock::reads++;
+    int64_t value = FakeClock::now;
+    FakeClock::now += FakeClock::perRead;
+    return value;
+}
+}  // namespace
+
+FakeClock::FakeClock() {
+    now = 1000000000;
+    perRead = 0;
+    reads = 0;
+    onRead = nullptr;
+    setCounterSource(fakeRead);
+}
+FakeClock::~FakeClock() {
+    onRead = nullptr;
+    setCounterSource(nullptr);
+}
+
+TempDir::TempDir() {
+    char cwd[4096];
+    previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    char pattern[] = "/tmp/tumblast-test-XXXXXX";
+    dir = mkdtemp(pattern);
+    if (chdir(dir.c_str()) != 0) std::abort();
+}
+
+TempDir::~TempDir() {
+    if (chdir(previous.c_str()) != 0) std::abort();
+    std::string command = "rm -rf '" + dir + "'";
+    if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
+}
+
+void TempDir::write(const std::string& name, const std::string& text) const {
+    std::ofstream(dir + "/" + name) << text;
+}
+
+std::string TempDir::read(const std::string& name) const {
+    std::ifstream in(dir + "/" + name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string binaryFolder() { return programFolder; }
+
+std::string saveScreenshot(const std::string& name) {
+    std::string folder = binaryFolder() + "test-output";
+    std::string mk = "mkdir -p '" + folder + "'";
+    if (std::system(mk.c_str()) != 0) return "";
+    std::vector<unsigned char> pixels(800 * 600 * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // A binary PPM, turned into PNG by ImageMagick when it is there.
+    std::string ppm = folder + "/" + name + ".ppm";
+    FILE* f = std::fopen(ppm.c_str(), "wb");
+    if (!f) return "";
+    std::fprintf(f, "P6\n800 600\n255\n");
+    for (int row = 599; row >= 0; row--) std::fwrite(&pixels[row * 800 * 3], 1, 800 * 3, f);
+    std::fclose(f);
+    std::string png = folder + "/" + name + ".png";
+    std::string convert = "/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null && rm -f '" + ppm + "'";
+    if (std::system(convert.c_str()) == 0) return png;
+    return ppm;
+}
+
+}  // namespace tumblast::test
