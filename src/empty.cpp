@@ -1,0 +1,1 @@
+// Keeps a library buildable before its first source exists.

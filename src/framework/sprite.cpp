@@ -1,0 +1,157 @@
+#include "framework/sprite.h"
+
+#include <algorithm>
+
+#include "framework/gl.h"
+#include "framework/settings.h"
+#include "platform/message_box.h"
+
+namespace tumblast {
+
+int nextPowerOfTwo(int n) {
+    int p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+Sprite::Sprite() = default;
+
+Sprite::~Sprite() {
+    if (texture != 0) glDeleteTextures(1, &texture);
+}
+
+Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
+    Sprite* sprite = new Sprite;
+    sprite->hasAlpha = (flags & SPRITE_OPAQUE) == 0;
+
+    int textureFlags = 0;
+    GLint format = GL_RGBA8;
+    int blend = BLEND_ALPHA;
+    if (flags & SPRITE_MASKED) {
+        textureFlags = AGL_TEXTURE_MASKED;
+        blend = BLEND_ALPHA_TEST;
+    } else if (!(flags & SPRITE_OPAQUE)) {
+        textureFlags = AGL_TEXTURE_HAS_ALPHA;
+    }
+    if (flags & SPRITE_OPAQUE) {
+        format = GL_RGB8;
+        blend = BLEND_NONE;
+    }
+
+    sprite->width = picture->w;
+    sprite->height = picture->h;
+    int w = nextPowerOfTwo(picture->w), h = nextPowerOfTwo(picture->h);
+    if (w != picture->w || h != picture->h) {
+        int side = std::max(w, h);
+        BITMAP* square = create_bitmap_ex(bitmap_color_depth(picture), side, side);
+        if (!square) {
+            delete sprite;
+            return nullptr;
+        }
+        blit(picture, square, 0, 0, 0, 0, picture->w, picture->h);
+        sprite->texture = allegro_gl_make_texture_ex(textureFlags, square, format);
+        destroy_bitmap(square);
+    } else {
+        sprite->texture = allegro_gl_make_texture_ex(textureFlags, picture, format);
+    }
+    if (sprite->texture == 0) {
+        delete sprite;
+        return nullptr;
+    }
+
+    glBindTexture(GL_TEXTURE_2D, sprite->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLint textureWidth = 0, textureHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
+    sprite->uMax = static_cast<float>(picture->w) / textureWidth;
+    sprite->vMax = static_cast<float>(picture->h) / textureHeight;
+    sprite->blendMode = blend;
+    return sprite;
+}
+
+void Sprite::draw(float x, float y) {
+    if (texture == 0) return;
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTranslatef(x, y, 0);
+    if (useRotation) glRotatef(angle, 0, 0, -1);
+    if (useScale) glScalef(scaleX, scaleY, 1);
+
+    switch (blendMode) {
+    case BLEND_NONE:
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        break;
+    case BLEND_ALPHA_TEST:
+        glDisable(GL_BLEND);
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.5f);
+        break;
+    case BLEND_ALPHA:
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case BLEND_ADDITIVE:
+        glDisable(GL_ALPHA_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        break;
+    }
+    if (useTint)
+        glColor4f(tint[0], tint[1], tint[2], tint[3]);
+    else
+        glColor4f(1, 1, 1, 1);
+
+    float left = -anchorX * width, right = (1 - anchorX) * width;
+    float top = -anchorY * height, bottom = (1 - anchorY) * height;
+    glBegin(GL_QUADS);
+    glTexCoord2f(0, 0);
+    glVertex2f(left, top);
+    glTexCoord2f(uMax, 0);
+    glVertex2f(right, top);
+    glTexCoord2f(uMax, vMax);
+    glVertex2f(right, bottom);
+    glTexCoord2f(0, vMax);
+    glVertex2f(left, bottom);
+    glEnd();
+
+    glPopAttrib();
+    glPopMatrix();
+}
+
+Sprite* loadSprite(const char* path, int flags) {
+    BITMAP* picture = load_bitmap(dataPath(path), nullptr);
+    if (!picture) {
+        showMessage("Unable to load bitmap '%s'", path);
+        return nullptr;
+    }
+    Sprite* sprite = Sprite::fromBitmap(picture, flags);
+    destroy_bitmap(picture);
+    return sprite;
+}
+
+unsigned int* makeTexture(BITMAP* picture, int internalFormat, int textureFlags) {
+    GLuint name = allegro_gl_make_texture_ex(textureFlags, picture, internalFormat);
+    if (name == 0) return nullptr;
+    return new unsigned int(name);
+}
+
+unsigned int* loadTexture(const char* path, int internalFormat, int textureFlags) {
+    BITMAP* picture = load_bitmap(dataPath(path), nullptr);
+    if (!picture) {
+        showMessage("Unable to load texture '%s'.", path);
+        return nullptr;
+    }
+    unsigned int* texture = makeTexture(picture, internalFormat, textureFlags);
+    destroy_bitmap(picture);
+    return texture;
+}
+
+}  // namespace tumblast
