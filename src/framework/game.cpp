@@ -11,7 +11,11 @@
 namespace tumblast {
 
 void initAllegro() {
-    allegro_init();
+    // Without a system driver (no display at all) nothing below can work.
+    if (allegro_init() != 0) {
+        showMessage("Error setting up display: %s", allegro_error[0] ? allegro_error : "no display found");
+        std::exit(-1);
+    }
     loadSettings();
     install_allegro_gl();
 
