@@ -156,6 +156,27 @@ TEST_F(MenuStates, SelectIndexTakesOnlySelectableEntries) {
     }
 }
 
+TEST_F(MenuStates, AStaticLineAskedToTakeTheHighlightPassesItOn) {
+    Menu page(400, 300);
+    StaticText* line = new StaticText("Remark", 7, 25);
+    page.addOption(new RecordingOption("A"), {0, 30, 0}, {0, 30, 0});
+    page.addOption(line, {0, 30, 0}, {0, 30, 0});
+    page.addOption(new RecordingOption("B"), {0, 30, 0}, {0, 30, 0});
+    page.addOption(new RecordingOption("C"), {0, 30, 0}, {0, 30, 0});
+    page.selectIndex(2);
+    struct Case {
+        int direction, to;
+    };
+    // Moving up goes back; moving down or set directly goes on.
+    for (Case c : {Case{0, 3}, Case{1, 2}, Case{2, 3}, Case{1, 2}, Case{1, 0}}) {
+        line->highlight(c.direction);
+        EXPECT_EQ(page.highlighted, c.to) << c.direction;
+        EXPECT_FALSE(line->highlighted);
+    }
+    line->unhighlight(0);
+    EXPECT_TRUE(page.options[0]->highlighted);
+}
+
 TEST_F(MenuStates, ClearHandsTheEntriesBack) {
     Menu page(400, 300);
     RecordingOption* a = new RecordingOption("A");
@@ -222,6 +243,7 @@ TEST_F(MenuTree, OpeningHandsOverOnceThePageHasHidden) {
     EXPECT_EQ(root->activeChild, nullptr);
     ASSERT_EQ(activations.size(), 1u) << "the callback follows the opening";
 
+    menuCycleTimer = 50;  // left over, as a hand-edited count would be
     ASSERT_TRUE(runUntil(root, MENU_APPEARING));
     EXPECT_EQ(root->state, MENU_HIDDEN);
     EXPECT_EQ(root->activeChild, s);
@@ -255,7 +277,9 @@ TEST_F(MenuTree, GoingDeeperAndBackAgain) {
     EXPECT_EQ(t->state, MENU_DISAPPEARING) << "the return has begun when the callback runs";
     EXPECT_EQ(s->pending, nullptr);
     // S takes over in the very step in which T has hidden.
+    menuCycleTimer = 50;
     ASSERT_TRUE(runUntil(root, MENU_APPEARING));
+    EXPECT_EQ(menuCycleTimer, 0);
     EXPECT_EQ(t->state, MENU_HIDDEN);
     EXPECT_EQ(s->activeChild, nullptr);
     EXPECT_EQ(s->state, MENU_APPEARING);
