@@ -126,6 +126,7 @@ protected:
         root->selectIndex(2);
         choices = entry->submenu;
         watchedValue = &value;
+        watchedPage = root;
         root->transitionTo(MENU_SHOWN);
         showPage(root);
     }
@@ -140,7 +141,6 @@ protected:
 };
 
 TEST_F(MultiChoiceTree, APressOpensTheChoicesOnTheCurrentValue) {
-    watchedPage = root;
     mouse_b = 1;
     root->update(10);
     mouse_b = 0;
