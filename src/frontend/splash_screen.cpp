@@ -1,0 +1,98 @@
+#include "frontend/splash_screen.h"
+
+#include "framework/frame_timer.h"
+#include "framework/gl.h"
+#include "framework/keyboard.h"
+#include "framework/sprite.h"
+#include "menu/menu.h"
+#include "menu/static_image.h"
+#include "menu/static_text.h"
+
+namespace tumblast {
+
+namespace {
+
+void addLine(Menu* page, const char* text, double before, double after, double scale, float r, float g, float b,
+             float a, MenuTransition appear, MenuTransition disappear) {
+    StaticText* line = new StaticText(text, before, after);
+    line->scale = scale;
+    line->textColor[0] = r;
+    line->textColor[1] = g;
+    line->textColor[2] = b;
+    line->textColor[3] = a;
+    page->addOption(line, appear, disappear);
+}
+
+}  // namespace
+
+SplashScreen::SplashScreen() {
+    Sprite* logo = loadSprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE);
+
+    Menu* page = pages[0] = new Menu(400, 300);
+    addLine(page, "Dravel Ostrun", 40, 40, 0.8, 1, 1, 0, 1, {0, 50, 7}, {0, 50, 7});
+    addLine(page, "presents", 20, 20, 0.5, 1, 0.8f, 0, 1, {20, 30, 5}, {20, 30, 6});
+
+    page = pages[1] = new Menu(400, 300);
+    addLine(page, "A not altogether serious game", 20, 20, 0.5, 1, 1, 0.6f, 1, {0, 40, 2}, {0, 40, 6});
+    addLine(page, "about tanks", 20, 20, 0.5, 1, 1, 0.3f, 1, {80, 40, 3}, {10, 40, 6});
+    addLine(page, "and bullets, and... umm, stuff", 20, 20, 0.5, 1, 1, 0, 1, {160, 40, 2}, {20, 40, 6});
+    addLine(page, "Created for the", 60, 20, 0.5, 1, 0.9f, 0, 1, {240, 40, 5}, {30, 40, 6});
+    page->addOption(new StaticImage(logo, 30, 30), {270, 40, 5}, {40, 40, 6});
+    addLine(page, "and brindleworks.invalid competition in 2005", 20, 20, 0.5, 1, 0.8f, 0, 1, {300, 40, 5},
+            {50, 40, 6});
+
+    page = pages[2] = new Menu(400, 300);
+    addLine(page, "Featuring an old Amiga song", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 4}, {20, 40, 6});
+    addLine(page, "''Pebblestorm''", 25, 25, 0.6, 1, 1, 0.1f, 1, {40, 40, 6}, {0, 40, 6});
+    addLine(page, "by Marrowby", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 5}, {20, 40, 6});
+}
+
+SplashScreen::~SplashScreen() {
+    for (Menu* page : pages) delete page;
+}
+
+bool SplashScreen::play() {
+    static const double timing[3][2] = {{100, 360}, {100, 560}, {100, 360}};
+    for (int i = 0; i < 3; i++)
+        if (playPage(pages[i], timing[i][0], timing[i][1])) return true;
+    return false;
+}
+
+bool SplashScreen::playPage(Menu* page, double delay, double hold) {
+    FrameTimer timer(0.01, 0.025, 2, true);
+    timer.reset();
+
+    // Pause and hold grow by one step per frame, even in a frame of two steps.
+    if (delay > 0) {
+        double elapsed = 0;
+        while (elapsed < delay) {
+            elapsed += timer.tick() * 100;
+            glClear(GL_COLOR_BUFFER_BIT);
+            allegro_gl_flip();
+            pollKeys();
+            if (!keyQueue.empty()) return true;
+        }
+    }
+
+    page->transitionTo(MENU_SHOWN);
+    double elapsed = 0;
+    while (elapsed < hold || page->getState() != MENU_HIDDEN) {
+        double d = timer.tick() * 100;
+        elapsed += d;
+        // A page still coming in when the hold runs out hides once it is fully shown.
+        if (elapsed >= hold && page->getState() == MENU_SHOWN) page->transitionTo(MENU_HIDDEN);
+        do {
+            page->update(d);
+            pollKeys();
+            // The key never reaches the page: it ends the splash in this very step.
+            if (!keyQueue.empty()) return true;
+        } while (timer.nextStep() > 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        page->draw();
+        allegro_gl_flip();
+    }
+    return false;
+}
+
+}  // namespace tumblast
