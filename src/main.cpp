@@ -1,32 +1,53 @@
 #include <allegro.h>
 
+#include "battlefield/target.h"
 #include "framework/fade.h"
-#include "framework/frame_timer.h"
+#include "framework/font.h"
 #include "framework/game.h"
-#include "framework/gl.h"
-#include "framework/keyboard.h"
+#include "framework/random.h"
+#include "framework/sound_mixer.h"
+#include "frontend/main_menu.h"
+#include "frontend/splash_screen.h"
 
 using namespace tumblast;
 
+namespace {
+
+// The pictures several entities share, the sound and the mixer.
+void loadSharedResources() {
+    seedRandom();
+    Target::loadSprite();
+    // TODO: initSound() once the real sound layer is in; the placeholder loads
+    // nothing, and every missing sound would stop the start-up with a message box.
+    soundMixer = new SoundMixer();
+}
+
+void releaseSharedResources() {
+    Target::unloadSprite();
+    delete soundMixer;
+    soundMixer = nullptr;
+    shutdownSound();
+    FontManager::destroyInstance();
+}
+
+}  // namespace
+
 int main() {
     initGame();
+    loadSharedResources();
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);
+    soundMixer->playMusic(MUS_MENU, true, 0.4f);
 
-    FrameTimer timer(0.01, 0.025, 2, true);
-    timer.reset();
-    bool running = true;
-    while (running) {
-        timer.tick();
-        do {
-            pollKeys();
-            if (!keyQueue.empty()) running = false;
-        } while (timer.nextStep() > 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLoadIdentity();
-        allegro_gl_flip();
-    }
+    SplashScreen* splash = new SplashScreen();
+    splash->play();
+    delete splash;
+
+    MainMenu* menu = new MainMenu();
+    menu->run();
+    delete menu;
 
     shutdownGame();
+    releaseSharedResources();
     return 0;
 }
 END_OF_MAIN()
