@@ -45,3 +45,42 @@ wait_exit() {
     wait "$pid"
     EXIT_CODE=timeout
 }
+
+# The one switch of these runs, and the colour of the highlight bar behind an entry.
+SWITCH=space
+BAR_COLOUR="77 128 255"
+
+# Waits for the highlight to walk onto the entry centred on row y of the
+# window (both ends of its bar), then presses the switch at once.
+select_row() {
+    local window=$1 row=$2 what=$3
+    # shellcheck disable=SC2086
+    "$WATCH" "$window" $BAR_COLOUR 20 "162,$((row - 13))" "637,$((row + 13))" ||
+        fail "the highlight never reached \"$what\""
+    press_key "$window" "$SWITCH"
+}
+
+# Ends a game that a failed check left running.
+stop_game() {
+    if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
+        kill "$GAME_PID"
+        wait "$GAME_PID" 2>/dev/null
+    fi
+}
+
+# Starts the game, checks its window, skips the splash with the switch and
+# waits for the main menu; sets GAME_PID and GAME_WINDOW.
+start_to_main_menu() {
+    local geometry logo
+    LD_PRELOAD="${GAME_PRELOAD:-}" "$game" &
+    GAME_PID=$!
+    GAME_WINDOW=$(wait_for_window) || fail "no visible window named Tumblast"
+    geometry=$(xdotool getwindowgeometry "$GAME_WINDOW" | grep Geometry | awk '{print $2}')
+    [ "$geometry" = "800x600" ] || fail "window is $geometry"
+    # The splash plays on the sky of the first fade; the switch cuts it short.
+    "$WATCH" "$GAME_WINDOW" 55 157 255 10 20,20 || fail "no sky blue at start"
+    sleep 0.5
+    press_key "$GAME_WINDOW" "$SWITCH"
+    # The menu fades to its own sky at once, not after the 17.8 s of the splash.
+    "$WATCH" "$GAME_WINDOW" 55 154 255 3 20,20 780,580 || fail "the splash did not end on the switch"
+}

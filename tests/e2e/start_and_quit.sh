@@ -1,22 +1,26 @@
-# The game opens its window, turns sky blue, ends on a key press and keeps its settings.
+# The game opens its window, skips the splash on the switch, shows the main
+# menu and ends on "Exit" chosen with the switch alone; it keeps its settings.
 game=$1
+WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'stop_game; rm -rf "$work"' EXIT
 cd "$work"
 
+# Rows of the main page's entries.
+BATTLE_ROW=369
+EXIT_ROW=479
+
 run_once() {
-    LD_PRELOAD="${GAME_PRELOAD:-}" "$game" &
-    local pid=$! window geometry colour
-    window=$(wait_for_window) || fail "no visible window named Tumblast"
-    geometry=$(xdotool getwindowgeometry "$window" | grep Geometry | awk '{print $2}')
-    [ "$geometry" = "800x600" ] || fail "window is $geometry"
-    sleep 1.5
-    colour=$(pixel_of_window "$window" 400 300)
-    [ "$colour" = "55,157,255" ] || fail "sky is $colour"
-    press_key "$window" space
-    wait_exit "$pid" 20
+    start_to_main_menu
+    # The main page: the highlight on "Battle mode" first, the logo above it.
+    "$WATCH" "$GAME_WINDOW" $BAR_COLOUR 5 "162,$((BATTLE_ROW - 13))" "637,$((BATTLE_ROW + 13))" ||
+        fail "no highlight on \"Battle mode\""
+    logo=$(pixel_of_window "$GAME_WINDOW" 400 130)
+    [ "$logo" != "55,154,255" ] || fail "no logo on the main page"
+    select_row "$GAME_WINDOW" $EXIT_ROW Exit
+    wait_exit "$GAME_PID" 20
     [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 }
 
@@ -28,9 +32,9 @@ done
 keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
 [ "$keys" = 16 ] || fail "$keys keys written"
 
-# A hand-edited file keeps its values through a run.
-sed -i -e 's/^gravity = .*/gravity = 4/' -e 's/^cycle_speed = .*/cycle_speed = 0/' settings.ini
+# A hand-edited file keeps its values through a run; the fastest walk makes it short.
+sed -i -e 's/^gravity = .*/gravity = 4/' -e 's/^cycle_speed = .*/cycle_speed = 4/' settings.ini
 run_once
 grep -qx 'gravity = 4' settings.ini || fail "gravity not kept"
-grep -qx 'cycle_speed = 0' settings.ini || fail "cycle_speed not kept"
+grep -qx 'cycle_speed = 4' settings.ini || fail "cycle_speed not kept"
 echo "start and quit: passed"

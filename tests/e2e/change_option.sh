@@ -1,0 +1,27 @@
+# With the switch alone a player walks Options, Sound, "Sound effects", picks
+# "Off", comes back to the main page and exits: settings.ini holds sfx = 0.
+game=$1
+WATCH=$2
+. "$(dirname "$0")/lib.sh"
+
+work=$(mktemp -d)
+trap 'stop_game; rm -rf "$work"' EXIT
+cd "$work"
+printf '[Sound]\nsfx = 1\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+
+start_to_main_menu
+select_row "$GAME_WINDOW" 439 Options
+select_row "$GAME_WINDOW" 342 Sound
+select_row "$GAME_WINDOW" 312 "Sound effects"
+# Its choice page opens on "On", the current value.
+select_row "$GAME_WINDOW" 302 Off
+select_row "$GAME_WINDOW" 352 "Back (Sound)"
+select_row "$GAME_WINDOW" 382 "Back (Options)"
+select_row "$GAME_WINDOW" 479 Exit
+wait_exit "$GAME_PID" 20
+[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+grep -qx 'sfx = 0' settings.ini || fail "sfx not switched off: $(grep sfx settings.ini)"
+grep -qx 'cycle_speed = 4' settings.ini || fail "cycle_speed not kept"
+keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
+[ "$keys" = 16 ] || fail "$keys keys written"
+echo "change option: passed"
