@@ -1,6 +1,8 @@
 # Shared steps of the end-to-end scripts: run under xvfb-run, with DISPLAY set.
 set -u
 CONVERT=/usr/bin/convert
+# Where a failed run leaves its last screen: the folder the test was started in.
+SHOT_FOLDER=$PWD
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -41,9 +43,21 @@ wait_exit() {
         fi
         sleep 0.1
     done
-    kill "$pid"
-    wait "$pid"
+    stop_process "$pid"
     EXIT_CODE=timeout
+}
+
+# Ends a process, by force when it does not end within five seconds (Allegro's
+# signal handler can hang while it shuts down).
+stop_process() {
+    local pid=$1
+    kill "$pid" 2>/dev/null || return 0
+    for _ in $(seq 1 50); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
 }
 
 # The one switch of these runs, and the colour of the highlight bar behind an entry.
@@ -51,27 +65,26 @@ SWITCH=space
 BAR_COLOUR="77 128 255"
 
 # Waits for the highlight to walk onto the entry centred on row y of the
-# window (both ends of its bar), then presses the switch at once.
+# window (both ends of its bar), then presses the switch at once: a late
+# press would land on the next entry.
 select_row() {
     local window=$1 row=$2 what=$3
     # shellcheck disable=SC2086
-    "$WATCH" "$window" $BAR_COLOUR 20 "162,$((row - 13))" "637,$((row + 13))" ||
-        fail "the highlight never reached \"$what\""
-    press_key "$window" "$SWITCH"
+    if ! "$WATCH" --press "$SWITCH" "$window" $BAR_COLOUR 20 "162,$((row - 13))" "637,$((row + 13))"; then
+        import -window "$window" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
+        fail "the highlight never reached \"$what\" (screen in $SHOT_FOLDER)"
+    fi
 }
 
 # Ends a game that a failed check left running.
 stop_game() {
-    if [ -n "${GAME_PID:-}" ] && kill -0 "$GAME_PID" 2>/dev/null; then
-        kill "$GAME_PID"
-        wait "$GAME_PID" 2>/dev/null
-    fi
+    [ -n "${GAME_PID:-}" ] && stop_process "$GAME_PID"
 }
 
 # Starts the game, checks its window, skips the splash with the switch and
 # waits for the main menu; sets GAME_PID and GAME_WINDOW.
 start_to_main_menu() {
-    local geometry logo
+    local geometry
     LD_PRELOAD="${GAME_PRELOAD:-}" "$game" &
     GAME_PID=$!
     GAME_WINDOW=$(wait_for_window) || fail "no visible window named Tumblast"

@@ -1,15 +1,22 @@
-// Waits until pixels of a window show a colour, watching every few milliseconds,
-// so a script can react to the screen as fast as a player would.
-//   watch_pixel WINDOW R G B SECONDS X,Y [X,Y ...]
+// Waits until pixels of a window show a colour, looking every few milliseconds,
+// and can then press a key at once: a script reacts to the screen as quickly
+// as a player would, without the delay of starting another program.
+//   watch_pixel [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]
 // Ends with 0 once every listed pixel is within 2 of (R, G, B), 1 when time runs out.
+// The press holds the key for a tenth of a second, like the scripts' press_key.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
+
+// libXtst comes without its header here; this is its one call we need.
+extern "C" int XTestFakeKeyEvent(Display* display, unsigned int keycode, int isPress, unsigned long delay);
 
 namespace {
 
@@ -24,14 +31,31 @@ bool near(unsigned long pixel, const XImage* image, const int want[3]) {
     return true;
 }
 
+bool allShown(Display* display, Window window, const std::vector<std::pair<int, int>>& points, const int want[3]) {
+    for (const auto& p : points) {
+        XImage* image = XGetImage(display, window, p.first, p.second, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return false;
+        bool match = near(XGetPixel(image, 0, 0), image, want);
+        XDestroyImage(image);
+        if (!match) return false;
+    }
+    return true;
+}
+
 // A window that goes away while watched is only a miss.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const char* pressKey = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--press") == 0) {
+        pressKey = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 7) {
-        std::fprintf(stderr, "usage: %s WINDOW R G B SECONDS X,Y [X,Y ...]\n", argv[0]);
+        std::fprintf(stderr, "usage: watch_pixel [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]\n");
         return 2;
     }
     Window window = std::strtoul(argv[1], nullptr, 0);
@@ -46,29 +70,32 @@ int main(int argc, char** argv) {
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     XSetErrorHandler(ignoreErrors);
+    unsigned int keycode = 0;
+    if (pressKey) {
+        KeySym sym = XStringToKeysym(pressKey);
+        keycode = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+        if (keycode == 0) {
+            std::fprintf(stderr, "watch_pixel: unknown key %s\n", pressKey);
+            XCloseDisplay(display);
+            return 2;
+        }
+    }
 
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     int result = 1;
     while (std::chrono::steady_clock::now() < end) {
-        bool all = true;
-        for (const auto& p : points) {
-            XImage* image = XGetImage(display, window, p.first, p.second, 1, 1, AllPlanes, ZPixmap);
-            if (!image) {
-                all = false;
-                break;
-            }
-            bool match = near(XGetPixel(image, 0, 0), image, want);
-            XDestroyImage(image);
-            if (!match) {
-                all = false;
-                break;
-            }
-        }
-        if (all) {
+        if (allShown(display, window, points, want)) {
             result = 0;
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (result == 0 && pressKey) {
+        XTestFakeKeyEvent(display, keycode, 1, 0);
+        XFlush(display);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        XTestFakeKeyEvent(display, keycode, 0, 0);
+        XSync(display, 0);
     }
     XCloseDisplay(display);
     return result;
