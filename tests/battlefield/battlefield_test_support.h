@@ -1,5 +1,7 @@
 #pragma once
 // Helpers shared by the battlefield tests.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
@@ -15,6 +17,7 @@
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
+#include "support/test_support.h"
 
 namespace tumblast::test {
 
@@ -55,14 +58,29 @@ private:
     int saved[SETTING_COUNT];
 };
 
-// The shared battlefield pictures, loaded as the start-up loads them.
-inline void loadBattlefieldPictures() {
-    Shield::loadSprite();
-    Bullet::loadSprites();
-    Terrain::loadTextures();
-    Explosion::loadSprites();
+// Loads pictures with the message box caught, so a missing file fails the
+// test instead of waiting for someone to click.
+template <class Load>
+void loadPictures(Load load) {
+    MessageRecorder messages;
+    load();
+    for (const std::string& m : messages.messages()) ADD_FAILURE() << m;
+}
+
+inline void loadSmokeSprite() {
     smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
     if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
+}
+
+// The shared battlefield pictures, loaded as the start-up loads them.
+inline void loadBattlefieldPictures() {
+    loadPictures([] {
+        Shield::loadSprite();
+        Bullet::loadSprites();
+        Terrain::loadTextures();
+        Explosion::loadSprites();
+        loadSmokeSprite();
+    });
 }
 
 inline void releaseBattlefieldPictures() {

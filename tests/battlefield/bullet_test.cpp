@@ -173,7 +173,7 @@ TEST(Bullet, SerialNumbersAreNeverReused) {
 
 class BulletDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Bullet::loadSprites(); }
+    static void SetUpTestSuite() { test::loadPictures(Bullet::loadSprites); }
     static void TearDownTestSuite() { Bullet::unloadSprites(); }
 };
 

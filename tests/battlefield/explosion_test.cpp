@@ -166,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExplosionFlames,
 
 class ExplosionDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Explosion::loadSprites(); }
+    static void SetUpTestSuite() { test::loadPictures(Explosion::loadSprites); }
     static void TearDownTestSuite() { Explosion::unloadSprites(); }
     test::SettingsGuard guard;
 };

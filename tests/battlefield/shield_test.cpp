@@ -159,7 +159,7 @@ TEST(Shield, PlaysThroughAMixerThatIsNotStarted) {
 
 class ShieldDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Shield::loadSprite(); }
+    static void SetUpTestSuite() { test::loadPictures(Shield::loadSprite); }
     static void TearDownTestSuite() { Shield::unloadSprite(); }
 };
 

@@ -121,9 +121,9 @@ TEST(SmokeTrail, FollowsAFlyingShellInItsWorld) {
 class SmokeDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
+        test::loadPictures(test::loadSmokeSprite);
         ASSERT_NE(smokeSprite, nullptr);
-        smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
+        EXPECT_EQ(smokeSprite->blendMode, BLEND_ALPHA);
     }
     void TearDown() override {
         delete smokeSprite;

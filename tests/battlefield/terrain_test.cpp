@@ -122,7 +122,7 @@ TEST_F(TerrainShape, FlattenNeverChangesTheFirstHeightNorReachesPastTheEnds) {
 // Drawn without the grass texture, the band is one plain colour, which shows its extent.
 TEST_F(TerrainShape, GrassBandOnFlatGroundRunsFromThreeBelowToSevenAbove) {
     for (double& h : t.heights) h = 100;
-    Terrain::loadTextures();
+    test::loadPictures(Terrain::loadTextures);
     unsigned int* grass = Terrain::grassTexture;
     Terrain::grassTexture = nullptr;
     test::clearScreen(0, 0, 0);
@@ -163,7 +163,7 @@ TEST(TerrainTextures, LoadSetsTheGrassFilterAndUnloadReleasesBoth) {
 
 TEST(TerrainTextures, DrawingKeepsTheMatrixAndTexturingSwitch) {
     test::ScriptedRandom random;
-    Terrain::loadTextures();
+    test::loadPictures(Terrain::loadTextures);
     Terrain t;
     glDisable(GL_TEXTURE_2D);
     GLfloat before[16], after[16];
