@@ -120,7 +120,10 @@ bool init(int mixRate, int channelsWanted) {
     }
     started = true;
     rate = mixRate;
-    channelCount = std::min(channelsWanted, MAX_CHANNELS);
+    // A device with fewer voices keeps one of them for the music; the silent
+    // driver has none, and every sound on it ends at once.
+    int voices = digi_driver->voices;
+    channelCount = std::min({channelsWanted, MAX_CHANNELS, voices > 0 ? voices - 1 : MAX_CHANNELS});
     error = ERR_NONE;
     return true;
 }

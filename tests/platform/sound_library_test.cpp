@@ -206,6 +206,7 @@ TEST(SoundLibraryStart, WithoutADeviceTheSilentDriverPlaysNothing) {
     BrokenSoundOutput broken;
     broken.letAllegroChoose();
     ASSERT_TRUE(sound::init(44100, 32));
+    EXPECT_EQ(digi_card, DIGI_NONE) << "Allegro's silent driver";
     sound::Sample* sample = sound::loadSample((binaryFolder() + "snd/boom.ogg").c_str());
     sound::Song* song = sound::loadSong((binaryFolder() + "mus/menu.mod").c_str());
     ASSERT_NE(sample, nullptr);
