@@ -1,4 +1,5 @@
 #include "framework/frame_timer.h"
+#include "framework/fps_counter.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,23 @@ TEST(FrameTimer, StepCountStandsAtMinusOneAfterTheLastStep) {
     clock.advanceSeconds(0.01);
     timer.tick();
     EXPECT_EQ(timer.stepsLeft, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FpsCounter, CountsTheFramesOfTheLastSecond) {
+    tumblast::test::FakeClock clock;
+    tumblast::FpsCounter counter;
+    for (int i = 0; i < 30; i++) {
+        counter.frame();
+        clock.advanceSeconds(0.05);
+    }
+    // Frames at 0 to 1.45 s; at 1.5 s the last second holds those from 0.5 s on.
+    EXPECT_EQ(counter.fps(), 20);
+    counter.reset();
+    EXPECT_EQ(counter.fps(), 0);
 }
 
 }  // namespace

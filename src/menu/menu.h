@@ -1,0 +1,77 @@
+#pragma once
+#include <vector>
+
+#include "framework/entity.h"
+#include "menu/menu_transition.h"
+
+namespace tumblast {
+
+class MenuOption;
+
+enum MenuState { MENU_HIDDEN = 0, MENU_APPEARING = 1, MENU_DISAPPEARING = 2, MENU_SHOWN = 3 };
+
+// Whether the highlight walks by itself, and the time counted towards its next
+// step: one for every page.
+extern bool menuAutoCycle;
+extern double menuCycleTimer;
+
+// One page of the one-switch menus: a column of entries centred on (x, y),
+// linked to the pages it opens. A screen drives the root of a tree; the tree
+// operations act on the deepest open page.
+class Menu : public Entity {
+public:
+    Menu(double x, double y);
+    Menu(const Menu&) = delete;
+    Menu& operator=(const Menu&) = delete;
+
+    int getType() override;
+    int getUpdateOrder() override;
+    int getDrawDepth() override;
+    void update(double dt) override;  // dt in centiseconds
+    void draw() override;
+    ~Menu() override;
+
+    // The page takes ownership of the entry.
+    virtual void addOption(MenuOption* option, MenuTransition appear, MenuTransition disappear);
+    virtual void addOptionStaggered(MenuOption* option);
+    // Empties the page without deleting the entries, which go back to the caller.
+    virtual void clear();
+    virtual void handleInput();
+
+    // 3 shows, 0 hides; acts on the deepest page.
+    void transitionTo(int target);
+    void openSubmenu(Menu* sub);
+    // Called on the parent of the page to leave.
+    void closeSubmenu();
+    void setActiveChild(Menu* m);
+    int takeResult();
+    void setResult(int code);
+    int getState();
+    void setState(int s);
+    void selectIndex(int i);
+    void selectNext();
+    void selectPrevious();
+
+    // Follows the active children down to the open page.
+    Menu* deepest();
+
+    Menu* parent = nullptr;
+    Menu* pending = nullptr;
+    Menu* activeChild = nullptr;
+    int highlighted = -1;
+    std::vector<MenuOption*> options;
+    std::vector<MenuTransition> appear;
+    std::vector<MenuTransition> disappear;
+    double timer = 0;
+    double appearLength = 0.1;
+    double disappearLength = 0.1;
+    int state = MENU_HIDDEN;
+    int result = -1;
+    double height = 0;
+
+private:
+    void startDisappearing();
+    void animate(double dt);
+};
+
+}  // namespace tumblast

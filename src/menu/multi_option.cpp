@@ -1,0 +1,77 @@
+#include "menu/multi_option.h"
+
+#include <allegro.h>
+
+#include <cstring>
+
+#include "framework/font.h"
+#include "menu/choice_option.h"
+#include "menu/menu.h"
+#include "menu/static_text.h"
+
+namespace tumblast {
+
+MultiOption::MultiOption(const char* label, int* value, const char* names, double spaceBefore, double spaceAfter,
+                         MenuOptionCallback callback, MenuOptionCallback choiceCallback)
+    : DescenderOption((std::string(label) + ":").c_str(), spaceBefore, spaceAfter, callback, new Menu(400, 300)),
+      value(value) {
+    StaticText* title = new StaticText(label, 0, 35);
+    title->scale = 0.6;
+    title->textColor[0] = 1;
+    title->textColor[1] = 1;
+    title->textColor[2] = 0;
+    title->textColor[3] = 1;
+    submenu->addOption(title, {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+
+    std::vector<char> copy(names, names + std::strlen(names) + 1);
+    for (char* piece = std::strtok(copy.data(), ","); piece; piece = std::strtok(nullptr, ",")) {
+        int index = static_cast<int>(this->names.size());
+        submenu->addOptionStaggered(new ChoiceOption(piece, 15, 15, choiceCallback, value, index));
+        this->names.emplace_back(piece);
+    }
+}
+
+bool MultiOption::handlesLeftRight() { return true; }
+
+int MultiOption::shownIndex() {
+    int count = static_cast<int>(names.size());
+    int v = *value;
+    if (v < 0) return 0;
+    if (v >= count) return count - 1;
+    return v;
+}
+
+void MultiOption::activate(int key) {
+    int count = static_cast<int>(names.size());
+    if (key == KEY_LEFT || key == KEY_RIGHT) {
+        // Without names there is no value to step to.
+        if (count > 0) {
+            int v = *value + (key == KEY_LEFT ? -1 : 1);
+            if (v < 0) v = count - 1;
+            if (v >= count) v = 0;
+            *value = v;
+        }
+    } else if (count > 0 && menu) {
+        // A page without choices could never be left again, so it is not opened.
+        submenu->selectIndex(shownIndex() + 1);
+        menu->openSubmenu(submenu);
+    }
+    MenuOption::activate(key);
+}
+
+void MultiOption::draw(double x, double y) {
+    if (highlighted) drawHighlightBar(x, y);
+    if (!font) return;
+    font->setScale(scale, scale);
+    int ix = static_cast<int>(x), iy = static_cast<int>(y);
+    const float* s = shadowColor;
+    const float* c = textColor;
+    font->drawTextColored(ix - 233, iy + 2, 0, 0.5, s[0], s[1], s[2], s[3], text.c_str());
+    font->drawTextColored(ix - 235, iy, 0, 0.5, c[0], c[1], c[2], c[3], text.c_str());
+    if (names.empty()) return;
+    const char* name = names[shownIndex()].c_str();
+    font->drawTextColored(ix + 235, iy + 2, 1, 0.5, s[0], s[1], s[2], s[3], name);
+    font->drawTextColored(ix + 233, iy, 1, 0.5, c[0], c[1], c[2], c[3], name);
+}
+
+}  // namespace tumblast

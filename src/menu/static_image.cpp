@@ -1,0 +1,22 @@
+#include "menu/static_image.h"
+
+#include "framework/sprite.h"
+
+namespace tumblast {
+
+StaticImage::StaticImage(Sprite* image, double spaceBefore, double spaceAfter)
+    : StaticText("", spaceBefore, spaceAfter), image(image) {
+    if (image) {
+        image->anchorX = 0.5f;
+        image->anchorY = 0.5f;
+    }
+}
+
+StaticImage::~StaticImage() { delete image; }
+
+// A picture that failed to load leaves only its room in the page.
+void StaticImage::draw(double x, double y) {
+    if (image) image->draw(static_cast<float>(x), static_cast<float>(y));
+}
+
+}  // namespace tumblast

@@ -1,0 +1,18 @@
+#pragma once
+#include "menu/static_text.h"
+
+namespace tumblast {
+
+struct Sprite;
+
+// A picture in a page, centred on the entry's place; it owns the picture.
+class StaticImage : public StaticText {
+public:
+    StaticImage(Sprite* image, double spaceBefore, double spaceAfter);
+    ~StaticImage() override;
+    void draw(double x, double y) override;
+
+    Sprite* image;
+};
+
+}  // namespace tumblast

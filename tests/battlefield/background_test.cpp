@@ -1,0 +1,300 @@
+#include "battlefield/background.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+#include <vector>
+
+#include "battlefield/cloud.h"
+#include "battlefield/target.h"
+#include "battlefield/terrain.h"
+#include "battlefield/theme.h"
+#include "battlefield/world.h"
+#include "framework/gl.h"
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sprite.h"
+#include "support/test_support.h"
+
+using namespace tumblast;
+using tumblast::test::MessageRecorder;
+using tumblast::test::TempDir;
+
+namespace {
+
+std::deque<int> script;
+int draws = 0;
+int scriptedSource() {
+    draws++;
+    if (script.empty()) return 0;
+    int value = script.front();
+    script.pop_front();
+    return value;
+}
+
+struct ScriptedRandom {
+    ScriptedRandom() {
+        script.clear();
+        draws = 0;
+        setRandomSource(scriptedSource);
+    }
+    ~ScriptedRandom() { setRandomSource(nullptr); }
+};
+
+// Three untextured cloud pictures, three clouds on screen.
+struct HandMadeTheme : Theme {
+    HandMadeTheme() {
+        cloudsCount = 3;
+        cloudsOnScreen = 3;
+        cloudsLayerTop = 0;
+        cloudsLayerBottom = 300;
+        clouds = new CloudImage[3];
+        for (int i = 0; i < 3; i++) {
+            clouds[i].width = 60;
+            clouds[i].height = 30;
+        }
+    }
+};
+
+// A World holding the background and clouds at the given x.
+struct Sky {
+    explicit Sky(Theme* theme, std::vector<double> xs) : background(theme) {
+        world.add(&background, false);
+        for (double x : xs) {
+            Cloud* cloud = new Cloud(theme, 0, true);
+            cloud->x = x;
+            world.add(cloud, true);
+        }
+    }
+    World world;
+    Background background;
+};
+
+TEST(Background, AnswersOfTheBackground) {
+    HandMadeTheme theme;
+    Background background(&theme);
+    EXPECT_EQ(background.x, 0);
+    EXPECT_EQ(background.y, 0);
+    EXPECT_EQ(background.world, nullptr);
+    EXPECT_EQ(background.theme, &theme);
+    EXPECT_EQ(background.getType(), 254);
+    EXPECT_EQ(background.getProbeOrder(), -1);
+    EXPECT_EQ(background.getUpdateOrder(), 51);
+    EXPECT_EQ(background.getDrawDepth(), 100);
+    EXPECT_DOUBLE_EQ(background.getSlideFactor(), 1.0);
+    EXPECT_TRUE(background.isAlive());
+    EXPECT_FALSE(background.isSolid());
+}
+
+TEST(Background, CloudChanceFollowsTheMeanPlaceOfTheClouds) {
+    // randomFloat(0, 1) is value / 32767: 9830 lies just below 0.3, 9831 just above;
+    // 4587 and 4588 about 0.14.
+    struct Case {
+        std::vector<double> xs;
+        int onScreen;
+        int r;
+        bool spawns;
+    };
+    const Case cases[] = {
+        {{0}, 3, 9830, true},           {{0}, 3, 9831, false},
+        {{-100, 100}, 3, 9830, true},   {{-100, 100}, 3, 9831, false},
+        {{250}, 3, 0, false},           {{400, 100}, 3, 0, false},
+        {{-500, 300}, 1, 4587, true},   {{-500, 300}, 1, 4588, false},
+        {{-2250}, 1, 32767, false},     {{-2250}, 1, 32766, true},
+        {{}, 3, 0, false},              {{0}, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xs.size() << " clouds, " << c.onScreen << " on screen, r " << c.r);
+        HandMadeTheme theme;
+        theme.cloudsOnScreen = c.onScreen;
+        Sky sky(&theme, c.xs);
+        ScriptedRandom random;
+        script = {c.r, 2, 0, 0};
+        sky.background.update(1);
+        EXPECT_EQ(sky.world.countType(TYPE_CLOUD), static_cast<int>(c.xs.size()) + (c.spawns ? 1 : 0));
+        EXPECT_EQ(draws, c.spawns ? 4 : 1) << "one draw every update, then the new cloud's";
+    }
+}
+
+TEST(Background, ASpawnedCloudComesInFromTheRight) {
+    HandMadeTheme theme;
+    Sky sky(&theme, {-100});
+    ScriptedRandom random;
+    script = {0, 2, 32767, 0};
+    sky.background.update(1);
+    auto clouds = sky.world.listType(TYPE_CLOUD);
+    ASSERT_EQ(clouds.size(), 2u);
+    Cloud* cloud = static_cast<Cloud*>(clouds.back());
+    EXPECT_EQ(cloud->pictureIndex, 2);
+    EXPECT_EQ(cloud->x, 801);
+    EXPECT_FLOAT_EQ(cloud->y, 300 - 30);
+    EXPECT_FLOAT_EQ(cloud->speed, -0.02);
+    // Owned by the World: drifting off the left edge deletes it.
+    cloud->speed = -100;
+    sky.world.update(10);
+    EXPECT_EQ(sky.world.countType(TYPE_CLOUD), 0);
+}
+
+TEST(Background, TheChanceCountsUpdatesNotTime) {
+    HandMadeTheme theme;
+    ScriptedRandom random;
+    for (double dt : {0.1, 100.0}) {
+        Sky sky(&theme, {0});
+        draws = 0;
+        script = {9831, 9831, 9831};
+        for (int i = 0; i < 3; i++) sky.background.update(dt);
+        EXPECT_EQ(draws, 3);
+        EXPECT_EQ(sky.world.countType(TYPE_CLOUD), 1);
+    }
+}
+
+// The current directory made the program's folder, where misc/ and gfx/ are linked.
+struct InProgramFolder {
+    InProgramFolder() {
+        char cwd[4096];
+        previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
+        if (chdir(test::binaryFolder().c_str()) != 0) ADD_FAILURE() << "no program folder";
+    }
+    ~InProgramFolder() {
+        if (chdir(previous.c_str()) != 0) std::abort();
+    }
+    std::string previous;
+};
+
+void readPixel(int x, int y, unsigned char* rgb) {
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, 599 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+}
+
+TEST(Background, DrawsTheWholePictureFromTheTopLeftCorner) {
+    InProgramFolder folder;
+    MessageRecorder messages;
+    Theme* theme = Theme::load("greens");
+    ASSERT_NE(theme, nullptr);
+    BITMAP* picture = load_bitmap("gfx/back/greens.jpg", nullptr);
+    ASSERT_NE(picture, nullptr);
+    Background background(theme);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    background.draw();
+    for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}, {123, 456}}) {
+        unsigned char rgb[3];
+        readPixel(x, y, rgb);
+        int c = getpixel(picture, x, y);
+        EXPECT_NEAR(rgb[0], getr(c), 2) << x << ", " << y;
+        EXPECT_NEAR(rgb[1], getg(c), 2) << x << ", " << y;
+        EXPECT_NEAR(rgb[2], getb(c), 2) << x << ", " << y;
+    }
+    destroy_bitmap(picture);
+    delete theme;
+}
+
+TEST(Background, ACloudIsItsWholePictureBlendedOverTheSky) {
+    TempDir dir;
+    MessageRecorder messages;
+    mkdir("misc", 0755);
+    mkdir("gfx", 0755);
+    mkdir("gfx/clouds", 0755);
+    dir.write("misc/themes.ini", "[greens]\nexists = 1\nclouds_count = 1\n");
+    // Left half opaque red, right half half-transparent white; 96 wide, rescaled to 128.
+    BITMAP* picture = create_bitmap_ex(32, 96, 40);
+    rectfill(picture, 0, 0, 47, 39, makeacol32(255, 0, 0, 255));
+    rectfill(picture, 48, 0, 95, 39, makeacol32(255, 255, 255, 128));
+    ASSERT_EQ(save_bitmap("gfx/clouds/greens_1.tga", picture, nullptr), 0);
+    destroy_bitmap(picture);
+    Theme* theme = Theme::load("greens");
+    ASSERT_NE(theme, nullptr);
+
+    Cloud cloud(theme, 0, false);
+    cloud.x = 100;
+    cloud.y = 200;
+    glClearColor(0, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glLoadIdentity();
+    glColor4f(0.2f, 0.3f, 0.4f, 1);
+    cloud.draw();
+    GLfloat colour[4];
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    EXPECT_EQ(colour[0] + colour[1] + colour[2] + colour[3], 4) << "left white";
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+
+    unsigned char rgb[3];
+    readPixel(110, 220, rgb);
+    EXPECT_EQ(rgb[0], 255);
+    EXPECT_EQ(rgb[2], 0);
+    readPixel(185, 220, rgb);
+    EXPECT_NEAR(rgb[0], 128, 3);
+    EXPECT_NEAR(rgb[2], 255, 1);
+    readPixel(195, 238, rgb);  // the last column and row of the cloud
+    EXPECT_NEAR(rgb[0], 128, 3);
+    for (auto [x, y] : {std::pair{99, 220}, {196, 220}, {150, 199}, {150, 240}}) {
+        readPixel(x, y, rgb);
+        EXPECT_EQ(rgb[0], 0) << "outside the cloud at " << x << ", " << y;
+    }
+    delete theme;
+}
+
+TEST(Background, GreensWithCloudsAndTargets) {
+    InProgramFolder folder;
+    MessageRecorder messages;
+    Theme* theme = Theme::load("greens");
+    ASSERT_NE(theme, nullptr);
+    ASSERT_TRUE(messages.messages().empty());
+    Target::loadSprite();
+    ASSERT_NE(Target::targetSprite, nullptr);
+
+    std::srand(3);
+    {
+        World world;
+        Background background(theme);
+        world.add(&background, false);
+        // As a match places its first clouds.
+        for (int i = 0; i < theme->cloudsOnScreen; i++)
+            world.add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), false), true);
+        Terrain* ground = new Terrain;
+        for (double& h : ground->heights) h = 150;
+        world.add(ground, true);
+        std::vector<Target*> targets;
+        for (double x : {150.0, 400.0, 650.0}) {
+            Target* target = new Target(x, &world, 40);
+            world.add(target, true);
+            targets.push_back(target);
+        }
+        for (int i = 0; i < 41; i++) {
+            world.collide();
+            world.update(1);
+        }
+        for (Target* t : targets) EXPECT_EQ(t->fade, 40);
+
+        glClearColor(theme->backgroundColor[0], theme->backgroundColor[1], theme->backgroundColor[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        world.draw();
+        // The surface line the targets stand on.
+        glColor4f(0.25f, 0.5f, 0.1f, 1);
+        glBegin(GL_QUADS);
+        glVertex2f(0, 450);
+        glVertex2f(800, 450);
+        glVertex2f(800, 600);
+        glVertex2f(0, 600);
+        glEnd();
+        glColor4f(1, 1, 1, 1);
+
+        for (Target* t : targets) {
+            unsigned char rgb[3];
+            readPixel(static_cast<int>(t->x), static_cast<int>(t->y), rgb);
+            EXPECT_GT(rgb[0], 150) << "a target stands at " << t->x;
+            EXPECT_EQ(t->y, 440);
+        }
+        std::string path = test::saveScreenshot("greens_theme");
+        EXPECT_FALSE(path.empty());
+    }
+    Target::unloadSprite();
+    delete theme;
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "framework/gl.h"
+#include "framework/keyboard.h"
+#include "framework/settings.h"
+#include "menu/menu.h"
+#include "menu/menu_option.h"
+
+namespace tumblast::test {
+
+// What the test callbacks and recording entries saw, in order.
+struct Activation {
+    MenuOption* entry;
+    int key;
+};
+extern std::vector<Activation> activations;
+int recordActivation(MenuOption* entry, int key);
+
+// A plain entry that notes where it is drawn: the model-view matrix at its draw.
+class RecordingOption : public MenuOption {
+public:
+    explicit RecordingOption(const char* text = "Entry", double before = 15, double after = 15,
+                             MenuOptionCallback callback = recordActivation)
+        : MenuOption(text, before, after, callback) {}
+    void draw(double x, double y) override {
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+        draws++;
+        MenuOption::draw(x, y);
+    }
+    // Where a point of the entry's own space lands on the buffer at its last draw.
+    void place(float localX, float localY, float& screenX, float& screenY) const {
+        screenX = matrix[0] * localX + matrix[4] * localY + matrix[12];
+        screenY = matrix[1] * localX + matrix[5] * localY + matrix[13];
+    }
+    float matrix[16] = {};
+    int draws = 0;
+};
+
+// Resets the shared menu state and Allegro's input before every test.
+class MenuTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // This step's key queue holds exactly these scancodes, in order.
+    static void press(std::initializer_list<int> scancodes);
+    // Updates until the page's open page is shown, with nothing pressed.
+    static void showPage(Menu* page, double dt = 10);
+    // Updates until the open page reports the state, at most `limit` steps; false if it never did.
+    static bool runUntil(Menu* page, int state, double dt = 10, int limit = 200);
+    static void holdJoystickButton(bool held);
+
+    int savedSettings[SETTING_COUNT];
+    int savedJoysticks = 0;
+};
+
+// The back buffer in buffer orientation: RGB, row 0 at the top.
+class BackBuffer {
+public:
+    void clear(float r = 0, float g = 0, float b = 0);
+    void read();
+    const unsigned char* at(int x, int y) const { return &pixels[(y * 800 + x) * 3]; }
+    bool lit(int x, int y) const { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 0; }
+    // The smallest box around every lit pixel; false when nothing is lit.
+    bool litBox(int& left, int& top, int& right, int& bottom) const;
+    std::vector<unsigned char> pixels = std::vector<unsigned char>(800 * 600 * 3);
+};
+
+}  // namespace tumblast::test
