@@ -5,12 +5,16 @@
 #include "framework/game.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/sound_mixer.h"
 
 using namespace tumblast;
 
 int main() {
     initGame();
+    initSound();
+    soundMixer = new SoundMixer;
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);
+    soundMixer->playMusic(MUS_MENU, true, 0.4f);
 
     FrameTimer timer(0.01, 0.025, 2, true);
     timer.reset();
@@ -27,6 +31,9 @@ int main() {
     }
 
     shutdownGame();
+    delete soundMixer;
+    soundMixer = nullptr;
+    shutdownSound();
     return 0;
 }
 END_OF_MAIN()
