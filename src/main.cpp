@@ -1,11 +1,17 @@
 #include <allegro.h>
 
+#include "battlefield/bullet.h"
+#include "battlefield/explosion.h"
+#include "battlefield/shield.h"
+#include "battlefield/smoke_trail.h"
 #include "battlefield/target.h"
+#include "battlefield/terrain.h"
 #include "framework/fade.h"
 #include "framework/font.h"
 #include "framework/game.h"
 #include "framework/random.h"
 #include "framework/sound_mixer.h"
+#include "framework/sprite.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
 
@@ -16,17 +22,29 @@ namespace {
 // The pictures several entities share, the sound and the mixer.
 void loadSharedResources() {
     seedRandom();
+    Shield::loadSprite();
+    Bullet::loadSprites();
+    Terrain::loadTextures();
+    Explosion::loadSprites();
+    smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
+    if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
     Target::loadSprite();
-    // TODO: initSound() once the real sound layer is in; the placeholder loads
-    // nothing, and every missing sound would stop the start-up with a message box.
+    initSound();
     soundMixer = new SoundMixer();
 }
 
 void releaseSharedResources() {
+    Shield::unloadSprite();
+    Bullet::unloadSprites();
+    Terrain::unloadTextures();
+    Explosion::unloadSprites();
+    delete smokeSprite;
+    smokeSprite = nullptr;
     Target::unloadSprite();
     delete soundMixer;
     soundMixer = nullptr;
     shutdownSound();
+    // The very last: entries and texts have let go of their fonts by now.
     FontManager::destroyInstance();
 }
 
@@ -38,6 +56,7 @@ int main() {
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);
     soundMixer->playMusic(MUS_MENU, true, 0.4f);
 
+    // Whether a key cut the splash short makes no difference.
     SplashScreen* splash = new SplashScreen();
     splash->play();
     delete splash;

@@ -1,15 +1,168 @@
 #include "battlefield/terrain.h"
 
+#include <cmath>
+#include <initializer_list>
+
+#include "framework/gl.h"
+#include "framework/random.h"
+#include "framework/sprite.h"
+
 namespace tumblast {
 
-int Terrain::getType() { return TYPE_TERRAIN; }
+unsigned int* Terrain::soilTexture = nullptr;
+unsigned int* Terrain::grassTexture = nullptr;
 
-double Terrain::heightAt(double x) {
-    int i = static_cast<int>(x / 5);
-    double t = (x - 5 * i) / 5;
-    // x = 800 lands on the last point; nothing beyond it is read.
-    if (i >= 160) return heights[160];
+namespace {
+const int LAST = Terrain::POINT_COUNT - 1;
+
+// Drawn in place of a texture that could not be loaded.
+const float plainSoil[3] = {0.55f, 0.4f, 0.25f};
+const float plainGrass[3] = {0.3f, 0.65f, 0.2f};
+}  // namespace
+
+double Terrain::clampSlope(double s) {
+    if (std::fabs(s) > 9) return s > 0 ? 7 : -7;
+    return s;
+}
+
+Terrain::Terrain() {
+    x = 0;
+    y = 600;
+    heights[0] = randomFloat(100, 300);
+    heights[1] = heights[0] + randomFloat(-5, 5);
+    for (int i = 2; i <= LAST; i++) {
+        double h = heights[i - 1];
+        // Lower ground is pushed up, higher ground down; the push widens as the ground gets lower.
+        float low = static_cast<float>(-2 - (h - 200) / 250);
+        float high = static_cast<float>(2 - (h - 250) / 150);
+        double s = (h - heights[i - 2]) + randomFloat(low, high);
+        heights[i] = h + clampSlope(s);
+    }
+}
+
+int Terrain::getType() { return TYPE_TERRAIN; }
+int Terrain::getDrawDepth() { return 60; }
+bool Terrain::isSolid() { return true; }
+
+double Terrain::heightAt(double px) {
+    // Outside the field the nearest edge height holds.
+    if (!(px > 0)) return heights[0];
+    if (px >= 800) return heights[LAST];
+    int i = static_cast<int>(px / 5);
+    double t = (px - 5 * i) / 5;
+    if (t == 0) return heights[i];
     return heights[i] + t * (heights[i + 1] - heights[i]);
+}
+
+bool Terrain::hitTest(double px, double py) {
+    if (px < 0 || px > 800) return false;
+    return py > 598 - heightAt(px);
+}
+
+double Terrain::heightIndexed(int i) const {
+    if (i < 0) return heights[0];
+    if (i > LAST) return heights[LAST];
+    return heights[i];
+}
+
+void Terrain::setHeight(int i, double h) {
+    // heights[0] is never changed.
+    if (i >= 1 && i <= LAST) heights[i] = h;
+}
+
+void Terrain::flattenAt(double px) {
+    int k = static_cast<int>(px / 5);
+    double sum = 0;
+    for (int i = k - 8; i <= k + 8; i++) sum += heightIndexed(i);
+    double a = sum / 17;
+    for (int i = k - 3; i <= k + 3; i++) setHeight(i, a);
+    double left = heightIndexed(k - 8), leftTop = heightIndexed(k - 3);
+    double right = heightIndexed(k + 8), rightTop = heightIndexed(k + 3);
+    for (int j = 1; j <= 4; j++) {
+        setHeight(k - 8 + j, ((5 - j) * left + j * leftTop) / 5);
+        setHeight(k + 3 + j, ((5 - j) * rightTop + j * right) / 5);
+    }
+}
+
+void Terrain::draw() {
+    glPushMatrix();
+    glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
+    glTranslated(x, y, 0);
+
+    if (soilTexture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, *soilTexture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    const float* soil = soilTexture ? nullptr : plainSoil;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= LAST; i++) {
+        double X = i * 800.0 / LAST;
+        double s = i == 0 ? heights[1] - heights[0] : heights[i] - heights[i - 1];
+        float v = static_cast<float>(s * 0.2 / 7 + heights[i] * 0.5 / 400 + 0.7);
+        glTexCoord2d(X / 128, 0);
+        if (soil)
+            glColor3f(0.5f * soil[0], 0.5f * soil[1], 0.5f * soil[2]);
+        else
+            glColor3f(0.5f, 0.5f, 0.5f);
+        glVertex2d(X, 0);
+        glTexCoord2d(X / 128, heights[i] / 128);
+        if (soil)
+            glColor3f(v * soil[0], v * soil[1], v * soil[2]);
+        else
+            glColor3f(v, v, v);
+        glVertex2d(X, -heights[i]);
+    }
+    glEnd();
+
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.5f);
+    if (grassTexture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, *grassTexture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
+    const float* grass = grassTexture ? nullptr : plainGrass;
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= LAST; i++) {
+        double X = i * 800.0 / LAST;
+        double s = i == 0 ? heights[1] - heights[0] : heights[i] - heights[i - 1];
+        float g = static_cast<float>(s * 0.2 / 7 + heights[i] * 0.5 / 400 + 0.5);
+        if (grass)
+            glColor3f(g * grass[0], g * grass[1], g * grass[2]);
+        else
+            glColor3f(g, g, g);
+        // Steeper columns get a taller band so the grass keeps its look on slopes.
+        double f = 5 / std::sqrt(s * s + 25) + 0.02 * std::fabs(s);
+        glTexCoord2d(X / 32, 0);
+        glVertex2d(X, 3 / f - heights[i]);
+        glTexCoord2d(X / 32, 1);
+        glVertex2d(X, -7 / f - heights[i]);
+    }
+    glEnd();
+
+    glPopAttrib();
+    glPopMatrix();
+}
+
+void Terrain::loadTextures() {
+    soilTexture = loadTexture("gfx/terrain/soil_texture.tga", GL_RGB8, 0);
+    grassTexture = loadTexture("gfx/terrain/grass_texture.tga", GL_RGBA8, AGL_TEXTURE_MASKED);
+    if (grassTexture) {
+        glBindTexture(GL_TEXTURE_2D, *grassTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+}
+
+void Terrain::unloadTextures() {
+    for (unsigned int** texture : {&soilTexture, &grassTexture}) {
+        if (!*texture) continue;
+        glDeleteTextures(1, *texture);
+        delete *texture;
+        *texture = nullptr;
+    }
 }
 
 }  // namespace tumblast

@@ -49,6 +49,11 @@ Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
             return nullptr;
         }
         blit(picture, square, 0, 0, 0, 0, picture->w, picture->h);
+        // The last column and row once more beyond the picture: filtering at
+        // its right and bottom edges then sees the edge itself, not the padding.
+        if (side > picture->w) blit(picture, square, picture->w - 1, 0, picture->w, 0, 1, picture->h);
+        if (side > picture->h)
+            blit(square, square, 0, picture->h - 1, 0, picture->h, std::min(side, picture->w + 1), 1);
         sprite->texture = allegro_gl_make_texture_ex(textureFlags, square, format);
         destroy_bitmap(square);
     } else {

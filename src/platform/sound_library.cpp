@@ -1,33 +1,297 @@
 #include "platform/sound_library.h"
 
-// Placeholder until the mixer is written: starts, loads nothing.
+#include <allegro.h>
+#include <libopenmpt/libopenmpt.h>
+#include <logg.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// Effects play on Allegro voices; the module is rendered by libopenmpt into an
+// Allegro audio stream that a thread of its own keeps fed. Every Allegro call
+// of the layer, from either thread, is made under `lock`.
 namespace tumblast::sound {
 
+struct Sample {
+    SAMPLE* data;
+};
+
+struct Song {
+    openmpt_module* module = nullptr;
+    AUDIOSTREAM* stream = nullptr;
+    int volume = 256;
+    bool stopping = false;
+    std::thread feeder;
+};
+
 namespace {
+
+const int MAX_CHANNELS = 32;
+const int STREAM_FRAMES = 2048;  // per stream buffer: about 46 ms at 44100 Hz
+
+struct Channel {
+    int voice = -1;
+    bool paused = false;
+};
+
+std::mutex lock;
+std::condition_variable wake;
+bool started = false;
+int rate = 44100;
+int channelCount = 0;
+Channel channels[MAX_CHANNELS];
 int error = ERR_NONE;
+CallObserver observer = nullptr;
+
+void observe(const char* call, int target, int value) {
+    if (observer) observer(call, target, value);
 }
 
-bool init(int, int) { return true; }
+bool fileExists(const char* path) { return exists(path) != 0; }
+
+// A started voice that has reached its end gives its channel back.
+void reclaimFinished() {
+    for (int i = 0; i < channelCount; i++) {
+        Channel& c = channels[i];
+        if (c.voice >= 0 && !c.paused && voice_get_position(c.voice) < 0) {
+            deallocate_voice(c.voice);
+            c.voice = -1;
+        }
+    }
+}
+
+Channel* channelAt(int channel) {
+    if (channel < 0 || channel >= channelCount || channels[channel].voice < 0) {
+        error = ERR_INVALID_PARAM;
+        return nullptr;
+    }
+    return &channels[channel];
+}
+
+void releaseChannels() {
+    for (Channel& c : channels) {
+        if (c.voice >= 0) deallocate_voice(c.voice);
+        c = Channel();
+    }
+}
+
+// Allegro wants unsigned 16-bit samples.
+void render(Song* song, uint16_t* out) {
+    int16_t frames[STREAM_FRAMES * 2];
+    size_t done = openmpt_module_read_interleaved_stereo(song->module, rate, STREAM_FRAMES, frames);
+    std::fill(frames + done * 2, frames + STREAM_FRAMES * 2, 0);  // past the end of a song that does not loop
+    for (int i = 0; i < STREAM_FRAMES * 2; i++) out[i] = static_cast<uint16_t>(frames[i] * song->volume / 256 + 0x8000);
+}
+
+void feed(Song* song) {
+    std::unique_lock<std::mutex> hold(lock);
+    while (!song->stopping) {
+        void* buffer = get_audio_stream_buffer(song->stream);
+        if (buffer) {
+            render(song, static_cast<uint16_t*>(buffer));
+            free_audio_stream_buffer(song->stream);
+        } else {
+            wake.wait_for(hold, std::chrono::milliseconds(5));
+        }
+    }
+}
+
+}  // namespace
+
+bool init(int mixRate, int channelsWanted) {
+    std::lock_guard<std::mutex> hold(lock);
+    // A voice for every effect channel and one for the music. Where no device
+    // can give that many, Allegro's own choice without the demand: on a machine
+    // without sound, its silent driver.
+    reserve_voices(channelsWanted + 1, 0);
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+        reserve_voices(-1, -1);
+        if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+            error = ERR_INIT;
+            return false;
+        }
+    }
+    started = true;
+    rate = mixRate;
+    // A device with fewer voices keeps one of them for the music; the silent
+    // driver has none, and every sound on it ends at once.
+    int voices = digi_driver->voices;
+    channelCount = std::min({channelsWanted, MAX_CHANNELS, voices > 0 ? voices - 1 : MAX_CHANNELS});
+    error = ERR_NONE;
+    return true;
+}
+
 int lastError() { return error; }
-void close() {}
-Sample* loadSample(const char*) {
-    error = ERR_FILE_NOT_FOUND;
-    return nullptr;
+
+void close() {
+    std::lock_guard<std::mutex> hold(lock);
+    releaseChannels();
+    remove_sound();
+    reserve_voices(-1, -1);
+    started = false;
+    channelCount = 0;
 }
-void freeSample(Sample*) {}
-int playPaused(Sample*) { return -1; }
-void setPan(int, int) {}
-void setFrequency(int, int) {}
-void setVolume(int, int) {}
-void setPaused(int, bool) {}
-void stopAll() {}
-Song* loadSong(const char*) {
-    error = ERR_FILE_NOT_FOUND;
-    return nullptr;
+
+Sample* loadSample(const char* path) {
+    if (!fileExists(path)) {
+        error = ERR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    SAMPLE* data = logg_load(path);
+    if (!data) {
+        error = ERR_FILE_FORMAT;
+        return nullptr;
+    }
+    return new Sample{data};
 }
-void freeSong(Song*) {}
-void setSongVolume(Song*, int) {}
-void setSongLooping(Song*, bool) {}
-bool playSong(Song*) { return false; }
+
+void freeSample(Sample* sample) {
+    std::lock_guard<std::mutex> hold(lock);
+    for (Channel& c : channels) {
+        if (c.voice >= 0 && voice_check(c.voice) == sample->data) {
+            deallocate_voice(c.voice);
+            c = Channel();
+        }
+    }
+    destroy_sample(sample->data);
+    delete sample;
+}
+
+int playPaused(Sample* sample) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("playPaused", -1, 0);
+    if (!started) {
+        error = ERR_UNINITIALIZED;
+        return -1;
+    }
+    reclaimFinished();
+    int channel = 0;
+    while (channel < channelCount && channels[channel].voice >= 0) channel++;
+    int voice = channel < channelCount ? allocate_voice(sample->data) : -1;
+    if (voice < 0) {
+        error = ERR_CHANNEL_ALLOC;
+        channel = -1;
+    } else {
+        channels[channel].voice = voice;
+        channels[channel].paused = true;
+    }
+    return channel;
+}
+
+void setPan(int channel, int pan) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setPan", channel, pan);
+    if (Channel* c = channelAt(channel)) voice_set_pan(c->voice, std::clamp(pan, 0, 255));
+}
+
+void setFrequency(int channel, int hz) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setFrequency", channel, hz);
+    // A rate of 0 would hold the channel for ever.
+    if (Channel* c = channelAt(channel)) voice_set_frequency(c->voice, std::max(hz, 1));
+}
+
+void setVolume(int channel, int volume) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setVolume", channel, volume);
+    if (Channel* c = channelAt(channel)) voice_set_volume(c->voice, std::clamp(volume, 0, 255));
+}
+
+void setPaused(int channel, bool paused) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setPaused", channel, paused);
+    Channel* c = channelAt(channel);
+    if (!c) return;
+    if (paused)
+        voice_stop(c->voice);
+    else
+        voice_start(c->voice);
+    c->paused = paused;
+}
+
+void stopAll() {
+    std::lock_guard<std::mutex> hold(lock);
+    for (int i = 0; i < channelCount; i++) {
+        if (channels[i].voice >= 0) deallocate_voice(channels[i].voice);
+        channels[i] = Channel();
+    }
+}
+
+Song* loadSong(const char* path) {
+    if (!fileExists(path)) {
+        error = ERR_FILE_NOT_FOUND;
+        return nullptr;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = ERR_FILE_BAD;
+        return nullptr;
+    }
+    openmpt_module* module = openmpt_module_create_from_memory2(data.data(), data.size(), openmpt_log_func_silent,
+                                                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!module) {
+        error = ERR_FILE_FORMAT;
+        return nullptr;
+    }
+    openmpt_module_set_repeat_count(module, 0);
+    Song* song = new Song;
+    song->module = module;
+    return song;
+}
+
+void freeSong(Song* song) {
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        song->stopping = true;
+    }
+    wake.notify_all();
+    if (song->feeder.joinable()) song->feeder.join();
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        if (song->stream) stop_audio_stream(song->stream);
+    }
+    openmpt_module_destroy(song->module);
+    delete song;
+}
+
+void setSongVolume(Song* song, int volume) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setSongVolume", -1, volume);
+    song->volume = std::clamp(volume, 0, 256);
+}
+
+void setSongLooping(Song* song, bool loop) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("setSongLooping", -1, loop);
+    openmpt_module_set_repeat_count(song->module, loop ? -1 : 0);
+}
+
+bool playSong(Song* song) {
+    std::lock_guard<std::mutex> hold(lock);
+    observe("playSong", -1, 0);
+    if (!started) {
+        error = ERR_UNINITIALIZED;
+        return false;
+    }
+    openmpt_module_set_position_seconds(song->module, 0);
+    if (song->stream) return true;  // already playing: it starts over
+    song->stream = play_audio_stream(STREAM_FRAMES, 16, TRUE, rate, 255, 128);
+    if (!song->stream) {
+        error = ERR_PLAY;
+        return false;
+    }
+    song->feeder = std::thread(feed, song);
+    return true;
+}
+
+void setCallObserver(CallObserver o) { observer = o; }
 
 }  // namespace tumblast::sound

@@ -31,6 +31,7 @@ struct Song;
 
 bool init(int mixRate, int channels);
 int lastError();
+// Samples and songs are freed before the layer is closed.
 void close();
 
 // Whole samples in memory, played once.
@@ -49,5 +50,10 @@ void freeSong(Song* song);
 void setSongVolume(Song* song, int volume);  // 0 to 256, also while playing
 void setSongLooping(Song* song, bool loop);
 bool playSong(Song* song);
+
+// Tests watch the calls that reach the layer, as they arrive (target: the
+// channel, or -1); null stops watching.
+using CallObserver = void (*)(const char* call, int target, int value);
+void setCallObserver(CallObserver observer);
 
 }  // namespace tumblast::sound

@@ -17,7 +17,7 @@ select_row "$GAME_WINDOW" 312 "Sound effects"
 select_row "$GAME_WINDOW" 302 Off
 select_row "$GAME_WINDOW" 352 "Back (Sound)"
 select_row "$GAME_WINDOW" 382 "Back (Options)"
-select_row "$GAME_WINDOW" 479 Exit
+select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 grep -qx 'sfx = 0' settings.ini || fail "sfx not switched off: $(grep sfx settings.ini)"

@@ -81,19 +81,29 @@ stop_game() {
     [ -n "${GAME_PID:-}" ] && stop_process "$GAME_PID"
 }
 
-# Starts the game, checks its window, skips the splash with the switch and
-# waits for the main menu; sets GAME_PID and GAME_WINDOW.
-start_to_main_menu() {
+# Starts the game and checks its window; sets GAME_PID and GAME_WINDOW.
+launch_game() {
     local geometry
     LD_PRELOAD="${GAME_PRELOAD:-}" "$game" &
     GAME_PID=$!
     GAME_WINDOW=$(wait_for_window) || fail "no visible window named Tumblast"
     geometry=$(xdotool getwindowgeometry "$GAME_WINDOW" | grep Geometry | awk '{print $2}')
     [ "$geometry" = "800x600" ] || fail "window is $geometry"
-    # The splash plays on the sky of the first fade; the switch cuts it short.
+}
+
+# The splash plays on the sky of the first fade; the switch cuts it short and
+# the main menu fades to its own sky at once, not after the 17.8 s of the splash.
+skip_splash() {
     "$WATCH" "$GAME_WINDOW" 55 157 255 10 20,20 || fail "no sky blue at start"
     sleep 0.5
     press_key "$GAME_WINDOW" "$SWITCH"
-    # The menu fades to its own sky at once, not after the 17.8 s of the splash.
     "$WATCH" "$GAME_WINDOW" 55 154 255 3 20,20 780,580 || fail "the splash did not end on the switch"
 }
+
+start_to_main_menu() {
+    launch_game
+    skip_splash
+}
+
+# The row of "Exit" on the main page.
+EXIT_ROW=479

@@ -8,9 +8,8 @@ work=$(mktemp -d)
 trap 'stop_game; rm -rf "$work"' EXIT
 cd "$work"
 
-# Rows of the main page's entries.
+# The row of "Battle mode", where the highlight starts.
 BATTLE_ROW=369
-EXIT_ROW=479
 
 run_once() {
     start_to_main_menu

@@ -1,0 +1,22 @@
+#include "battlefield/airborne.h"
+
+#include <cmath>
+
+#include "battlefield/world.h"
+
+namespace tumblast {
+
+void Airborne::update(double dt) {
+    double ax = world->wind / weight;
+    double ay = world->gravity * weight;
+    x += vx * dt + ax * dt * dt / 2;
+    vx += ax * dt;
+    y += vy * dt + ay * dt * dt / 2;
+    vy += ay * dt;
+    // Friction acts on the speed after the move, so from the next step on.
+    double keep = std::pow(1 - world->friction, dt);
+    vx *= keep;
+    vy *= keep;
+}
+
+}  // namespace tumblast

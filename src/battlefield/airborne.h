@@ -1,0 +1,17 @@
+#pragma once
+#include "framework/entity.h"
+
+namespace tumblast {
+
+// Something that flies under its World's gravity, wind and air friction.
+class Airborne : public Entity {
+public:
+    // One ballistic step of dt centiseconds; the entity's World must be set.
+    void update(double dt) override;
+
+    double vx = 0;
+    double vy = 0;
+    double weight = 1;
+};
+
+}  // namespace tumblast

@@ -1,0 +1,85 @@
+#include "battlefield/bullet.h"
+
+#include "battlefield/explosion.h"
+#include "battlefield/ground_debris.h"
+#include "battlefield/world.h"
+#include "framework/settings.h"
+#include "framework/sound_mixer.h"
+#include "framework/sprite.h"
+
+namespace tumblast {
+
+Sprite* Bullet::bulletSprite = nullptr;
+Sprite* Bullet::markerSprite = nullptr;
+const float Bullet::shellExplosionColor[4] = {1, 1, 1, 1};
+std::uint64_t Bullet::nextSerial = 1;
+
+Bullet::Bullet(double x_, double y_, double vx_, double vy_) : alive(true), serial(nextSerial++) {
+    x = x_;
+    y = y_;
+    vx = vx_;
+    vy = vy_;
+    weight = 1;
+}
+
+int Bullet::getType() { return TYPE_BULLET; }
+int Bullet::getProbeOrder() { return 50; }
+int Bullet::getUpdateOrder() { return 55; }
+int Bullet::getDrawDepth() { return 40; }
+bool Bullet::isAlive() { return alive; }
+
+void Bullet::update(double dt) {
+    Airborne::update(dt);
+    if (x < 0) {
+        x = -x;
+        vx = -vx;
+    }
+    if (x > 800) {
+        x = 1600 - x;
+        vx = -vx;
+    }
+    // The top edge lets it fly on; it comes back down.
+    if (y >= 600) alive = false;
+}
+
+void Bullet::draw() {
+    if (static_cast<int>(y + 0.5) < 0) {
+        if (markerSprite) markerSprite->draw(static_cast<float>(static_cast<int>(x + 0.5)), 1);
+    } else if (bulletSprite) {
+        bulletSprite->draw(static_cast<float>(x), static_cast<float>(y));
+    }
+}
+
+void Bullet::onCollision(Entity* solid, Entity*) {
+    int type = solid->getType();
+    if (type == TYPE_EXPLOSION || type == TYPE_SHIELD) return;
+    // A shell inside two solids at once explodes only on the first.
+    if (!alive) return;
+    alive = false;
+
+    const float* c = shellExplosionColor;
+    double outer = 15 + 9 * settings[SETTING_BLAST_RADIUS];
+    world->add(new Explosion(x, y, outer, 7, 100, 90, c[0], c[1], c[2], c[3]), true);
+    int pieces = 10 * settings[SETTING_DEBRIS_DETAIL];
+    for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.3), true);
+    if (soundMixer) soundMixer->playSample(SND_BOOM, panAt(x), 0.2f, 1.0f);
+}
+
+void Bullet::loadSprites() {
+    bulletSprite = loadSprite("gfx/bullets/bullet.tga", SPRITE_MASKED);
+    if (bulletSprite) bulletSprite->anchorX = bulletSprite->anchorY = 0.5f;
+    markerSprite = loadSprite("gfx/bullets/marker.tga", SPRITE_MASKED);
+    if (markerSprite) {
+        markerSprite->anchorX = 0.5f;
+        markerSprite->anchorY = 0;
+    }
+}
+
+void Bullet::unloadSprites() {
+    delete bulletSprite;
+    bulletSprite = nullptr;
+    delete markerSprite;
+    markerSprite = nullptr;
+}
+
+}  // namespace tumblast

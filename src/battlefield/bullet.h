@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+
+#include "battlefield/airborne.h"
+
+namespace tumblast {
+
+struct Sprite;
+
+// A shell in flight: bounces off the sides, explodes on the first solid it
+// touches other than explosions and shields.
+class Bullet : public Airborne {
+public:
+    Bullet(double x, double y, double vx, double vy);
+
+    int getType() override;
+    int getProbeOrder() override;
+    int getUpdateOrder() override;
+    int getDrawDepth() override;
+    void update(double dt) override;
+    void draw() override;
+    bool isAlive() override;
+    void onCollision(Entity* solid, Entity* probe) override;
+
+    static void loadSprites();
+    static void unloadSprites();
+    static Sprite* bulletSprite;
+    static Sprite* markerSprite;
+    static const float shellExplosionColor[4];
+
+    bool alive;
+    // Unique for the program's life, unlike the shell's address.
+    const std::uint64_t serial;
+
+private:
+    static std::uint64_t nextSerial;
+};
+
+}  // namespace tumblast

@@ -1,0 +1,138 @@
+#include "battlefield/explosion.h"
+
+#include <algorithm>
+
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sprite.h"
+
+namespace tumblast {
+
+Sprite* Explosion::explosionCircleSprite = nullptr;
+Sprite* Explosion::explosionFlameSprite = nullptr;
+
+Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadius_, double damage,
+                     double duration_, float r, float g, float b, float a)
+    : radius(0),
+      outerRadius(outerRadius_),
+      innerRadius(innerRadius_),
+      damageNow(damage),
+      maxDamage(damage),
+      elapsed(0),
+      duration(duration_),
+      color{r, g, b, a},
+      flameX(),
+      flameY(),
+      flameSpin(),
+      flameSize(),
+      flameBlend() {
+    x = x_;
+    y = y_;
+    // settings.ini may hold more detail than the tables have room for.
+    int count = settings[SETTING_EXPLOSION_DETAIL] * static_cast<int>(outerRadius / 4);
+    flameCount = std::clamp(count, 0, MAX_FLAMES);
+    for (int i = 0; i < flameCount; i++) {
+        flameX[i] = randomFloat(-0.7f, 0.7f);
+        flameY[i] = randomFloat(-0.7f, 0.7f);
+        flameSize[i] = randomFloat(0.0266667f, 0.0366667f);
+        flameSpin[i] = randomFloat(0, 20);
+        // The first 40 per cent are alpha-blended, the rest additive.
+        flameBlend[i] = (5 * i / 2) / flameCount == 0 ? BLEND_ALPHA : BLEND_ADDITIVE;
+    }
+}
+
+Explosion::~Explosion() { damaged.clear(); }
+
+int Explosion::getType() { return TYPE_EXPLOSION; }
+int Explosion::getUpdateOrder() { return 60; }
+int Explosion::getDrawDepth() { return 45; }
+bool Explosion::isAlive() { return duration > elapsed; }
+bool Explosion::isSolid() { return true; }
+
+void Explosion::update(double dt) {
+    // The clock slows from rate 1 towards 0.3 as the blast ages.
+    elapsed += (1 - 0.7 * elapsed / duration) * dt;
+    updateRadius();
+}
+
+void Explosion::updateRadius() {
+    double f = std::min(elapsed / duration, 1.0);
+    radius = f * outerRadius;
+    if (innerRadius > radius)
+        damageNow = maxDamage;
+    else
+        damageNow = maxDamage * (1 - (radius - innerRadius) / (outerRadius - innerRadius));
+}
+
+bool Explosion::hitTest(double px, double py) {
+    double dx = px - x, dy = py - y;
+    return dx * dx + dy * dy <= radius * radius;
+}
+
+void Explosion::onCollision(Entity*, Entity* probe) {
+    if (!(damageNow > 0)) return;
+    if (!probe->isDamageable()) return;
+    if (std::find(damaged.begin(), damaged.end(), probe) != damaged.end()) return;
+    damaged.push_back(probe);
+    probe->damage(damageNow);
+}
+
+void Explosion::draw() {
+    double t = elapsed / duration;
+    bool detailed = settings[SETTING_EXPLOSION_DETAIL] > 0;
+    if (Sprite* circle = explosionCircleSprite) {
+        circle->useScale = true;
+        circle->useTint = true;
+        circle->scaleX = circle->scaleY = static_cast<float>(radius / 32);
+        double k = detailed ? 0.3 : 0.7;
+        circle->tint[0] = color[0];
+        circle->tint[1] = color[1];
+        circle->tint[2] = color[2];
+        circle->tint[3] = static_cast<float>(k * (1 - t));
+        circle->blendMode = detailed ? BLEND_ADDITIVE : BLEND_ALPHA;
+        circle->draw(static_cast<float>(x), static_cast<float>(y));
+    }
+
+    Sprite* flame = explosionFlameSprite;
+    if (!detailed || !flame) return;
+    double alpha = t <= 0.5 ? 0.8 : 0.8 - 1.6 * (t - 0.5);
+    flame->useScale = true;
+    flame->useRotation = true;
+    flame->useTint = true;
+    flame->tint[0] = color[0];
+    flame->tint[1] = color[1];
+    flame->tint[2] = color[2];
+    flame->tint[3] = static_cast<float>(alpha);
+    for (int i = 0; i < flameCount; i++) {
+        flame->blendMode = flameBlend[i];
+        flame->scaleX = flame->scaleY = static_cast<float>(radius * flameSize[i]);
+        flame->angle = static_cast<float>(radius * flameSpin[i]);
+        flame->draw(static_cast<float>(x + radius * flameX[i]), static_cast<float>(y + radius * flameY[i]));
+    }
+}
+
+void Explosion::loadSprites() {
+    explosionCircleSprite = loadSprite("gfx/explosions/circle.tga", 0);
+    if (Sprite* circle = explosionCircleSprite) {
+        circle->anchorX = circle->anchorY = 0.5f;
+        circle->tint[0] = 1;
+        circle->tint[1] = 0.3f;
+        circle->tint[2] = 0;
+        circle->tint[3] = 1;
+        circle->useTint = true;
+    }
+    explosionFlameSprite = loadSprite("gfx/explosions/flame.tga", 0);
+    if (Sprite* flame = explosionFlameSprite) {
+        flame->anchorX = flame->anchorY = 0.5f;
+        flame->blendMode = BLEND_ALPHA;
+    }
+}
+
+void Explosion::unloadSprites() {
+    delete explosionCircleSprite;
+    explosionCircleSprite = nullptr;
+    delete explosionFlameSprite;
+    explosionFlameSprite = nullptr;
+}
+
+}  // namespace tumblast

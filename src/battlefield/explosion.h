@@ -1,0 +1,54 @@
+#pragma once
+#include <list>
+
+#include "framework/entity.h"
+
+namespace tumblast {
+
+struct Sprite;
+
+// A growing blast that damages each damageable probe it reaches once, drawn
+// as a fading circle with rotating flames.
+class Explosion : public Entity {
+public:
+    static constexpr int MAX_FLAMES = 60;
+
+    Explosion(double x, double y, double outerRadius, double innerRadius, double damage, double duration,
+              float r, float g, float b, float a);
+    ~Explosion() override;
+
+    int getType() override;
+    int getUpdateOrder() override;
+    int getDrawDepth() override;
+    void update(double dt) override;
+    void draw() override;
+    bool isAlive() override;
+    void onCollision(Entity* solid, Entity* probe) override;
+    bool isSolid() override;
+    bool hitTest(double x, double y) override;
+
+    void updateRadius();
+
+    static void loadSprites();
+    static void unloadSprites();
+    static Sprite* explosionCircleSprite;
+    static Sprite* explosionFlameSprite;
+
+    int flameCount;
+    double radius;
+    double outerRadius;
+    double innerRadius;
+    double damageNow;
+    double maxDamage;
+    double elapsed;
+    double duration;
+    float color[4];
+    double flameX[MAX_FLAMES];
+    double flameY[MAX_FLAMES];
+    double flameSpin[MAX_FLAMES];
+    double flameSize[MAX_FLAMES];
+    int flameBlend[MAX_FLAMES];
+    std::list<Entity*> damaged;  // compared by identity only
+};
+
+}  // namespace tumblast

@@ -1,0 +1,21 @@
+#pragma once
+#include "battlefield/trail.h"
+
+namespace tumblast {
+
+struct Sprite;
+
+// The shell-smoke puff, shared by every smoke trail; loaded at start-up.
+extern Sprite* smokeSprite;
+
+// A trail of smoke puffs that grow, fade and turn towards its colour as they age.
+class SmokeTrail : public Trail {
+public:
+    SmokeTrail(Airborne* source, double minDistance, double maxAge, float r, float g, float b, float a);
+    ~SmokeTrail() override;
+    void drawPoint(double x, double y, double age) override;
+
+    float color[4];
+};
+
+}  // namespace tumblast

@@ -1,0 +1,34 @@
+#include "battlefield/text_float.h"
+
+#include "framework/font.h"
+
+namespace tumblast {
+
+TextFloat::TextFloat(double x_, double y_, const char* text_, float r, float g, float b, float a, double scale_)
+    : alpha(1), text(text_), color{r, g, b, a}, scale(scale_) {
+    x = x_;
+    y = y_;
+}
+
+int TextFloat::getUpdateOrder() { return 1; }
+int TextFloat::getDrawDepth() { return 1; }
+
+void TextFloat::update(double dt) {
+    y -= 0.15 * dt;
+    alpha -= 0.005 * dt;
+    if (alpha < 0) alpha = 0;
+    color[3] = static_cast<float>(alpha);
+}
+
+void TextFloat::draw() {
+    // Without its font the text is simply not shown; the registry has said why.
+    Font* wet = FontManager::instance()->getFont("wet");
+    if (!wet) return;
+    wet->setScale(scale, scale);
+    wet->drawTextColored(x + 1, y + 1, 0.5, 0.5, 0, 0, 0, static_cast<float>(alpha), text.c_str());
+    wet->drawTextColored(x, y, 0.5, 0.5, color[0], color[1], color[2], color[3], text.c_str());
+}
+
+bool TextFloat::isAlive() { return alpha > 0; }
+
+}  // namespace tumblast

@@ -1,0 +1,36 @@
+#pragma once
+#include <deque>
+
+#include "framework/entity.h"
+
+namespace tumblast {
+
+class Airborne;
+
+struct TrailPoint {
+    double x, y;
+    double age;  // centiseconds since it was recorded
+};
+
+// Records the recent positions of one flying thing as ageing points; the
+// subclass draws each point.
+class Trail : public Entity {
+public:
+    Trail(Airborne* source, double minDistance, double maxAge);
+    ~Trail() override;
+
+    int getType() override;
+    int getUpdateOrder() override;
+    int getDrawDepth() override;
+    void update(double dt) override;
+    void draw() override;
+    bool isAlive() override;
+    virtual void drawPoint(double x, double y, double age) = 0;
+
+    Airborne* source;  // not owned; null once it has died
+    double minDistanceSquared;
+    double maxAge;
+    std::deque<TrailPoint> points;  // newest at the front
+};
+
+}  // namespace tumblast

@@ -1,0 +1,135 @@
+#pragma once
+// Helpers shared by the battlefield tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
+#include "battlefield/bullet.h"
+#include "battlefield/explosion.h"
+#include "battlefield/shield.h"
+#include "battlefield/smoke_trail.h"
+#include "battlefield/terrain.h"
+#include "framework/entity.h"
+#include "framework/gl.h"
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sprite.h"
+#include "support/test_support.h"
+
+namespace tumblast::test {
+
+// Random numbers from a script; once it runs out, `fill` is returned.
+class ScriptedRandom {
+public:
+    explicit ScriptedRandom(std::initializer_list<int> values = {}, int fill_ = 16384) {
+        script.assign(values);
+        next = 0;
+        fill = fill_;
+        reads = 0;
+        setRandomSource(source);
+    }
+    ~ScriptedRandom() { setRandomSource(nullptr); }
+    static void set(std::initializer_list<int> values) {
+        script.assign(values);
+        next = 0;
+    }
+    static inline std::vector<int> script;
+    static inline std::size_t next = 0;
+    static inline int fill = 16384;
+    static inline int reads = 0;
+
+private:
+    static int source() {
+        reads++;
+        return next < script.size() ? script[next++] : fill;
+    }
+};
+
+// Puts every setting back as it was.
+class SettingsGuard {
+public:
+    SettingsGuard() { std::copy(settings, settings + SETTING_COUNT, saved); }
+    ~SettingsGuard() { std::copy(saved, saved + SETTING_COUNT, settings); }
+
+private:
+    int saved[SETTING_COUNT];
+};
+
+// Loads pictures with the message box caught, so a missing file fails the
+// test instead of waiting for someone to click.
+template <class Load>
+void loadPictures(Load load) {
+    MessageRecorder messages;
+    load();
+    for (const std::string& m : messages.messages()) ADD_FAILURE() << m;
+}
+
+inline void loadSmokeSprite() {
+    smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
+    if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
+}
+
+// The shared battlefield pictures, loaded as the start-up loads them.
+inline void loadBattlefieldPictures() {
+    loadPictures([] {
+        Shield::loadSprite();
+        Bullet::loadSprites();
+        Terrain::loadTextures();
+        Explosion::loadSprites();
+        loadSmokeSprite();
+    });
+}
+
+inline void releaseBattlefieldPictures() {
+    Shield::unloadSprite();
+    Bullet::unloadSprites();
+    Terrain::unloadTextures();
+    Explosion::unloadSprites();
+    delete smokeSprite;
+    smokeSprite = nullptr;
+}
+
+// A damageable probe standing in for a tank or a target: it records every hit.
+class DamageProbe : public Entity {
+public:
+    DamageProbe(double x_, double y_, int type_ = TYPE_TANK) : type(type_) {
+        x = x_;
+        y = y_;
+    }
+    int getType() override { return type; }
+    int getProbeOrder() override { return 10; }
+    bool isDamageable() override { return true; }
+    void damage(double amount) override { hits.push_back(amount); }
+
+    int type;
+    std::vector<double> hits;
+};
+
+// A solid that contains every point, like ground everywhere.
+class SolidEverywhere : public Entity {
+public:
+    bool isSolid() override { return true; }
+    bool hitTest(double, double) override { return true; }
+};
+
+// Pixel at screen (x, y), read from the back buffer.
+struct Rgb {
+    int r, g, b;
+};
+inline Rgb pixelAt(int x, int y) {
+    unsigned char p[3];
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, 599 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
+    return Rgb{p[0], p[1], p[2]};
+}
+
+inline void clearScreen(float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace tumblast::test

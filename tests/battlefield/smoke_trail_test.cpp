@@ -1,0 +1,186 @@
+#include "battlefield/smoke_trail.h"
+
+#include <gtest/gtest.h>
+
+#include "battlefield/airborne.h"
+#include "battlefield/bullet.h"
+#include "battlefield/world.h"
+#include "battlefield_test_support.h"
+
+using namespace tumblast;
+
+namespace {
+
+// A source whose place and life the test sets.
+struct Source : Airborne {
+    bool isAlive() override { return alive; }
+    bool alive = true;
+};
+
+TEST(SmokeTrail, StartsWithOnePointAtTheSource) {
+    Source s;
+    s.x = 10;
+    s.y = 20;
+    SmokeTrail t(&s, 3, 60, 1, 1, 1, 1);
+    ASSERT_EQ(t.points.size(), 1u);
+    EXPECT_EQ(t.points.front().x, 10);
+    EXPECT_EQ(t.points.front().y, 20);
+    EXPECT_EQ(t.points.front().age, 0);
+    EXPECT_EQ(t.minDistanceSquared, 9);
+    EXPECT_EQ(t.source, &s);
+    EXPECT_TRUE(t.isAlive());
+}
+
+TEST(SmokeTrail, ANewPointNeedsTheSourceFartherThanTheDetailsSpacing) {
+    struct Case {
+        int detail;
+        double move;
+        bool recorded;
+    };
+    for (Case c : {Case{1, 6, false}, Case{1, 6.01, true}, Case{2, 3, false}, Case{2, 3.01, true},
+                   Case{3, 2, false}, Case{3, 2.01, true}}) {
+        Source s;
+        s.x = 100;
+        s.y = 100;
+        SmokeTrail t(&s, 6.0 / c.detail, 60, 1, 1, 1, 1);
+        s.y += c.move;
+        t.update(1);
+        EXPECT_EQ(t.points.size(), c.recorded ? 2u : 1u) << c.detail << " " << c.move;
+        EXPECT_EQ(t.points.front().y, c.recorded ? 100 + c.move : 100);
+        EXPECT_EQ(t.points.back().age, 1);
+    }
+}
+
+TEST(SmokeTrail, PointsAgeOutAtTheMaximumAge) {
+    Source s;
+    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
+    s.alive = false;
+    t.update(59.5);
+    ASSERT_EQ(t.points.size(), 1u);
+    EXPECT_EQ(t.points.front().age, 59.5);
+    EXPECT_TRUE(t.isAlive());
+    t.update(0.5);  // exactly 60: dropped
+    EXPECT_TRUE(t.points.empty());
+    EXPECT_FALSE(t.isAlive());
+}
+
+TEST(SmokeTrail, LetsGoOfADeadSourceAndNeverReadsItAgain) {
+    Source s;
+    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
+    s.x = 50;
+    t.update(1);
+    s.alive = false;
+    s.x = 500;
+    t.update(1);
+    EXPECT_EQ(t.source, nullptr);
+    EXPECT_EQ(t.points.size(), 2u);
+    s.alive = true;  // the trail must not notice
+    t.update(1);
+    EXPECT_EQ(t.source, nullptr);
+    EXPECT_EQ(t.points.front().x, 50);
+}
+
+// The shell explodes in its first collision pass; its trail keeps the puff
+// from the firing, which fades out, and then goes too.
+TEST(SmokeTrail, AShellThatDiesAtOnceLeavesOnePuff) {
+    World world;
+    test::SolidEverywhere ground;
+    world.add(&ground, false);
+    Bullet* shell = new Bullet(400, 300, 2, -2);
+    world.add(shell, true);
+    SmokeTrail* trail = new SmokeTrail(shell, 2, 60, 1, 1, 1, 1);
+    world.add(trail, true);
+    world.collide();
+    world.update(1);
+    EXPECT_EQ(world.countType(TYPE_BULLET), 0);  // deleted; the trail let go of it first
+    EXPECT_EQ(trail->source, nullptr);
+    ASSERT_EQ(trail->points.size(), 1u);
+    EXPECT_EQ(trail->points.front().x, 400);
+    int steps = 1;
+    while (world.countType(TYPE_TRAIL) == 1 && steps < 200) {
+        world.update(1);
+        steps++;
+    }
+    EXPECT_EQ(steps, 60);
+}
+
+TEST(SmokeTrail, FollowsAFlyingShellInItsWorld) {
+    World world;
+    Bullet* shell = new Bullet(100, 500, 2, -2);
+    world.add(shell, true);
+    SmokeTrail* trail = new SmokeTrail(shell, 2, 60, 1, 1, 1, 1);
+    world.add(trail, true);
+    for (int i = 0; i < 100; i++) world.update(1);
+    // One point a step while the shell moves more than 2 pixels; 60 centiseconds' worth kept.
+    EXPECT_EQ(trail->points.size(), 60u);
+    EXPECT_DOUBLE_EQ(trail->points.front().x, shell->x);
+    EXPECT_EQ(trail->points.front().age, 0);
+    EXPECT_EQ(trail->points.back().age, 59);
+}
+
+class SmokeDrawing : public testing::Test {
+protected:
+    void SetUp() override {
+        test::loadPictures(test::loadSmokeSprite);
+        ASSERT_NE(smokeSprite, nullptr);
+        EXPECT_EQ(smokeSprite->blendMode, BLEND_ALPHA);
+    }
+    void TearDown() override {
+        delete smokeSprite;
+        smokeSprite = nullptr;
+    }
+};
+
+TEST_F(SmokeDrawing, PuffsGrowFadeAndTurnTowardsTheColour) {
+    Source s;
+    SmokeTrail t(&s, 2, 60, 0, 0.5f, 1, 1);
+    struct Case {
+        double age;
+        float red, green, blue, alpha, scale;
+    };
+    for (Case c : {Case{0, 1, 1, 1, 0.8f, 0.15f}, Case{30, 0.5f, 0.75f, 1, 0.4f, 0.35f},
+                   Case{54, 0.1f, 0.55f, 1, 0.08f, 0.51f}}) {
+        test::ScriptedRandom random({32767});
+        t.drawPoint(400, 300, c.age);
+        EXPECT_FLOAT_EQ(smokeSprite->tint[0], c.red) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->tint[1], c.green) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->tint[2], c.blue) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->tint[3], c.alpha) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->scaleX, c.scale) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->scaleY, c.scale) << c.age;
+        EXPECT_FLOAT_EQ(smokeSprite->angle, 360) << c.age;
+        EXPECT_TRUE(smokeSprite->useTint && smokeSprite->useScale && smokeSprite->useRotation);
+    }
+}
+
+TEST_F(SmokeDrawing, EveryPuffTurnsAnewAtEveryDrawOldestLast) {
+    Source s;
+    s.x = 400;
+    s.y = 300;
+    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
+    s.x = 410;
+    t.update(10);
+    test::ScriptedRandom random({0, 32767});
+    test::clearScreen(0, 0, 0);
+    t.draw();
+    EXPECT_EQ(random.reads, 2);
+    EXPECT_FLOAT_EQ(smokeSprite->angle, 360);
+    EXPECT_FLOAT_EQ(smokeSprite->scaleX, 0.15f + 0.4f * 10 / 60);  // the older puff came last
+    test::Rgb puff = test::pixelAt(400, 300);
+    EXPECT_GT(puff.r, 0);
+}
+
+TEST_F(SmokeDrawing, AMissingPictureIsNeitherSetUpNorDrawn) {
+    delete smokeSprite;
+    smokeSprite = nullptr;
+    Source s;
+    s.x = 400;
+    s.y = 300;
+    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
+    test::clearScreen(0, 0, 0);
+    t.draw();
+    test::Rgb p = test::pixelAt(400, 300);
+    EXPECT_EQ(p.r + p.g + p.b, 0);
+}
+
+}  // namespace

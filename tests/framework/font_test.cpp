@@ -1,0 +1,237 @@
+#include "framework/font.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/gl.h"
+#include "framework/settings.h"
+#include "support/screen_pixels.h"
+#include "support/test_support.h"
+
+using namespace tumblast;
+using namespace tumblast::test;
+
+namespace {
+
+using Box = ScreenPixels::Box;
+using Messages = std::vector<std::string>;
+
+// Writes a glyph sheet of one pixel value in the given depth, 1024 x 384.
+void writeSheet(const std::string& path, int depth, int value = 255) {
+    BITMAP* sheet = create_bitmap_ex(depth, 1024, 384);
+    clear_to_color(sheet, depth == 8 ? value : makecol_depth(depth, value, value, value));
+    PALETTE grey;
+    for (int i = 0; i < 256; i++) grey[i].r = grey[i].g = grey[i].b = i / 4;
+    ASSERT_EQ(save_pcx(path.c_str(), sheet, grey), 0);
+    destroy_bitmap(sheet);
+}
+
+// A font of solid cells: "A" 31 pixels wide, "B" 30, "C" 34, no space, the rest by default.
+class FontTest : public testing::Test {
+protected:
+    void SetUp() override {
+        glClearColor(0, 0, 0, 1);
+        glLoadIdentity();
+        sheetPath = folder.path() + "/test.pcx";
+        metricsPath = folder.path() + "/test.metrics";
+        writeSheet(sheetPath, 8);
+        folder.write("test.metrics", "[chr]\n33 = 31\n34 = 30\n35 = 34\n0 = 0\n");
+        sheetFont.reset(tumblast::Font::load(sheetPath.c_str(), metricsPath.c_str()));
+        ASSERT_TRUE(sheetFont);
+    }
+    TempDir folder;
+    std::string sheetPath, metricsPath;
+    std::unique_ptr<tumblast::Font> sheetFont;
+};
+
+TEST_F(FontTest, GlyphsAreCutFromTheirCellsByTheMetricsWidth) {
+    struct Case {
+        char c;
+        bool present;
+        int left, right, top;  // sheet pixels
+    } cases[] = {
+        {'A', true, 81, 112, 128},    // 31: the odd pixel on the right
+        {'B', true, 145, 175, 128},   // 30: 15 on each side of 160
+        {'%', true, 347, 357, 0},     // key 5 missing: width 10
+        {'~', true, 923, 933, 320},   // the last row
+        {' ', false, 0, 0, 0},        // width 0: absent
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("'") + c.c + "'");
+        const Glyph& g = sheetFont->glyphs[static_cast<int>(c.c)];
+        EXPECT_EQ(g.present, c.present);
+        if (!c.present) continue;
+        EXPECT_DOUBLE_EQ(g.uMin, c.left / 1024.0);
+        EXPECT_DOUBLE_EQ(g.uMax, c.right / 1024.0);
+        EXPECT_DOUBLE_EQ(g.vMin, c.top / 1024.0);
+        EXPECT_DOUBLE_EQ(g.vMax, (c.top + 63.9) / 1024.0);
+    }
+    EXPECT_DOUBLE_EQ(sheetFont->glyphs['A'].uMin, 0.0791015625);
+    EXPECT_DOUBLE_EQ(sheetFont->glyphs['A'].vMax, 0.18740234375);
+    for (int code = 0; code < 32; code++) EXPECT_FALSE(sheetFont->glyphs[code].present) << code;
+
+    // One alpha-only texture, padded to 1024 x 1024; a white font of scale 1.
+    glBindTexture(GL_TEXTURE_2D, *sheetFont->texture);
+    GLint w, h, format;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(w, 1024);
+    EXPECT_EQ(h, 1024);
+    EXPECT_TRUE(format == GL_ALPHA || format == GL_ALPHA8) << std::hex << format;
+    EXPECT_EQ(sheetFont->scaleX, 1);
+    EXPECT_EQ(sheetFont->scaleY, 1);
+    for (float c : sheetFont->color) EXPECT_EQ(c, 1);
+}
+
+TEST_F(FontTest, WithoutMetricsEveryGlyphIsTenPixelsWide) {
+    std::unique_ptr<tumblast::Font> plain(tumblast::Font::load(sheetPath.c_str(), (folder.path() + "/none.metrics").c_str()));
+    ASSERT_TRUE(plain);
+    for (int code = 32; code < 128; code++) {
+        EXPECT_TRUE(plain->glyphs[code].present) << code;
+        EXPECT_DOUBLE_EQ(plain->glyphs[code].uMax - plain->glyphs[code].uMin, 10 / 1024.0) << code;
+    }
+}
+
+// Pixels whose centres lie inside [from, to).
+int firstPixel(double from) { return static_cast<int>(std::ceil(from - 0.5)); }
+int lastPixel(double to) { return static_cast<int>(std::ceil(to - 0.5)) - 1; }
+
+TEST_F(FontTest, TextIsPlacedOnItsPointByTheAlignment) {
+    struct Case {
+        const char* text;
+        double alignX, alignY, sx, sy;
+        int widthPixels;
+    } cases[] = {
+        {"BC", 0, 0, 1, 1, 64},
+        {"BC", 0.5, 0.5, 0.4, 0.4, 64},  // 23.75 wide, starting 11.875 left of x
+        {"BC", 1, 1, 1, 1, 64},
+        {"ABC", 0.5, 0, 0.5, 2, 95},
+        {"B C", 0, 0, 1, 1, 64},  // an absent glyph takes no room
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " align " + std::to_string(c.alignX) + ", " + std::to_string(c.alignY));
+        double width = c.widthPixels * 950.0 / 1024 * c.sx;
+        double cell = 59.375 * c.sy;
+        double left = 400 - c.alignX * width, top = 300 - (c.alignY + 0.1) * cell;
+        glClear(GL_COLOR_BUFFER_BIT);
+        sheetFont->setScale(c.sx, c.sy);
+        sheetFont->drawTextColored(400, 300, c.alignX, c.alignY, 1, 0, 0, 1, c.text);
+        Box box = ScreenPixels().boxNot({0, 0, 0});
+        EXPECT_NEAR(box.left, firstPixel(left), 1) << box;
+        EXPECT_NEAR(box.right, lastPixel(left + width), 1) << box;
+        EXPECT_NEAR(box.top, firstPixel(top), 1) << box;
+        EXPECT_NEAR(box.bottom, lastPixel(top + cell), 1) << box;
+    }
+    EXPECT_DOUBLE_EQ(sheetFont->textWidth("BC") * 0.4, 23.75);
+}
+
+TEST_F(FontTest, DrawingRestoresTheStateButKeepsTheTextColour) {
+    GLuint other;
+    glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    sheetFont->setScale(0.4, 0.4);
+    for (const char* text : {"AB", ""}) {
+        SCOPED_TRACE(std::string("'") + text + "'");
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+        sheetFont->drawTextColored(400, 300, 0.5, 0.5, 0, 1, 0, 0.5f, text);
+        GLint binding, src, dst;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+        glGetIntegerv(GL_BLEND_SRC, &src);
+        glGetIntegerv(GL_BLEND_DST, &dst);
+        EXPECT_EQ(binding, static_cast<GLint>(other));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(src, GL_ONE);
+        EXPECT_EQ(dst, GL_ZERO);
+        float color[4];
+        glGetFloatv(GL_CURRENT_COLOR, color);
+        EXPECT_EQ(color[0], 0);
+        EXPECT_EQ(color[1], 1);
+        EXPECT_EQ(color[3], 0.5f);
+        float matrix[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix);
+        EXPECT_EQ(matrix[12], 0);
+        EXPECT_EQ(matrix[0], 1);
+        bool drawn = !ScreenPixels().boxNot({0, 0, 0}).empty();
+        EXPECT_EQ(drawn, text[0] != 0);
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(1, &other);
+    glColor4f(1, 1, 1, 1);
+}
+
+TEST_F(FontTest, FormattedTextDrawsLikeTheSameTextAndIsCutAtTheBuffer) {
+    sheetFont->setScale(0.5, 0.5);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sheetFont->drawTextColored(400, 300, 0.5, 0.5, 1, 1, 1, 1, "+12 SEC");
+    Box plain = ScreenPixels().boxNot({0, 0, 0});
+    glClear(GL_COLOR_BUFFER_BIT);
+    sheetFont->printfColored(400, 300, 0.5, 0.5, 1, 1, 1, 1, "+%d SEC", 12);
+    EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), plain);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sheetFont->printf(400, 300, 0.5, 0.5, "+%d %s", 12, "SEC");
+    EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), plain);
+
+    // 2,500 characters of 10 pixels: only 1,999 reach the screen.
+    std::string longText(2500, 'x');
+    double scale = 780 / (1999 * 10 * 950.0 / 1024);
+    sheetFont->setScale(scale, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    sheetFont->printf(10, 300, 0, 0.5, "%s", longText.c_str());
+    Box cut = ScreenPixels().boxNot({0, 0, 0});
+    EXPECT_NEAR(cut.right, 790, 1);
+}
+
+TEST(Font, LoadFailuresSayWhatWentWrong) {
+    MessageRecorder messages;
+    TempDir folder;
+    std::string missing = folder.path() + "/missing.pcx", deep = folder.path() + "/deep.pcx";
+    writeSheet(deep, 24);
+    folder.write("test.metrics", "[chr]\n");
+    std::string metrics = folder.path() + "/test.metrics";
+
+    EXPECT_EQ(tumblast::Font::load(missing.c_str(), metrics.c_str()), nullptr);
+    EXPECT_EQ(messages.messages(), Messages{"Could not find font bitmap: " + missing});
+    messages.clear();
+    EXPECT_EQ(tumblast::Font::load(deep.c_str(), metrics.c_str()), nullptr) << "alpha-only textures need 8 bits";
+    EXPECT_EQ(messages.messages(), Messages{"Unable to create font texture from " + deep});
+}
+
+TEST(FontManager, LoadsEachFontOnceAndRetriesAFailedOneWithItsMessages) {
+    MessageRecorder messages;
+    static const char wet1[] = "wet", wet2[] = "wet";
+    FontManager* registry = FontManager::instance();
+    EXPECT_EQ(FontManager::instance(), registry);
+    tumblast::Font* wet = registry->getFont(wet1);
+    ASSERT_NE(wet, nullptr);
+    EXPECT_EQ(registry->getFont(wet2), wet) << "names are compared by their characters";
+    EXPECT_EQ(registry->fonts.size(), 1u);
+    EXPECT_EQ(messages.messages(), Messages{});
+
+    std::string sheet = std::string(dataPath("fonts/nofont.pcx"));
+    Messages failed{"Could not find font bitmap: " + sheet, "Unable to load font 'nofont'."};
+    EXPECT_EQ(registry->getFont("nofont"), nullptr);
+    EXPECT_EQ(messages.messages(), failed);
+    EXPECT_EQ(registry->getFont("nofont"), nullptr);
+    Messages twice = failed;
+    twice.insert(twice.end(), failed.begin(), failed.end());
+    EXPECT_EQ(messages.messages(), twice) << "tried again, with its messages";
+    EXPECT_EQ(registry->fonts.size(), 2u);
+    EXPECT_EQ(registry->fonts["nofont"], nullptr);
+
+    FontManager::destroyInstance();
+    EXPECT_TRUE(FontManager::instance()->fonts.empty()) << "a new, empty registry";
+    FontManager::destroyInstance();
+}
+
+}  // namespace

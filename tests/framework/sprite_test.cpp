@@ -1,0 +1,303 @@
+#include "framework/sprite.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "framework/gl.h"
+#include "support/screen_pixels.h"
+#include "support/test_support.h"
+
+using namespace tumblast;
+using namespace tumblast::test;
+
+namespace {
+
+using Box = ScreenPixels::Box;
+
+// A picture of one colour, in 32 bits with its alpha.
+BITMAP* picture(int w, int h, int r, int g, int b, int a = 255) {
+    BITMAP* bmp = create_bitmap_ex(32, w, h);
+    clear_to_color(bmp, makeacol32(r, g, b, a));
+    return bmp;
+}
+
+std::unique_ptr<Sprite> spriteOf(BITMAP* bmp, int flags) {
+    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, flags));
+    destroy_bitmap(bmp);
+    return sprite;
+}
+
+void clearTo(float r, float g, float b) {
+    glClearColor(r, g, b, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    glLoadIdentity();
+}
+
+GLint textureLevel(unsigned int texture, GLenum what) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint value = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, what, &value);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return value;
+}
+
+// The drawing state a Sprite may change, read back from OpenGL.
+struct GlState {
+    GLboolean blend, alphaTest, texture2D;
+    GLint blendSrc, blendDst, alphaFunc, binding;
+    GLfloat alphaRef, color[4], modelView[16];
+
+    static GlState read() {
+        GlState s;
+        s.blend = glIsEnabled(GL_BLEND);
+        s.alphaTest = glIsEnabled(GL_ALPHA_TEST);
+        s.texture2D = glIsEnabled(GL_TEXTURE_2D);
+        glGetIntegerv(GL_BLEND_SRC, &s.blendSrc);
+        glGetIntegerv(GL_BLEND_DST, &s.blendDst);
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &s.alphaFunc);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.binding);
+        glGetFloatv(GL_ALPHA_TEST_REF, &s.alphaRef);
+        glGetFloatv(GL_CURRENT_COLOR, s.color);
+        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelView);
+        return s;
+    }
+    bool operator==(const GlState& o) const {
+        return blend == o.blend && alphaTest == o.alphaTest && texture2D == o.texture2D && blendSrc == o.blendSrc &&
+               blendDst == o.blendDst && alphaFunc == o.alphaFunc && binding == o.binding && alphaRef == o.alphaRef &&
+               std::memcmp(color, o.color, sizeof color) == 0 && std::memcmp(modelView, o.modelView, sizeof modelView) == 0;
+    }
+};
+
+// Something unlike what any blend mode sets.
+void setOddState(GLuint otherTexture) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_DST_COLOR, GL_ZERO);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_LESS, 0.9f);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, otherTexture);
+    glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+}
+
+void restoreDefaultState() {
+    glDisable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ZERO);
+    glDisable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_ALWAYS, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glColor4f(1, 1, 1, 1);
+}
+
+TEST(Sprite, PicturesArePaddedIntoPowerOfTwoSquares) {
+    struct Case {
+        int w, h, textureW, textureH;
+        float uMax, vMax;
+    } cases[] = {
+        {100, 60, 128, 128, 0.78125f, 0.46875f}, {60, 100, 128, 128, 0.46875f, 0.78125f},
+        {64, 48, 64, 64, 1, 0.75f},              {256, 128, 256, 128, 1, 1},
+        {1, 1, 1, 1, 1, 1},                      {33, 8, 64, 64, 33 / 64.0f, 0.125f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
+        std::unique_ptr<Sprite> sprite = spriteOf(picture(c.w, c.h, 255, 255, 255), SPRITE_OPAQUE);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->width, c.w);
+        EXPECT_EQ(sprite->height, c.h);
+        EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_WIDTH), c.textureW);
+        EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_HEIGHT), c.textureH);
+        EXPECT_FLOAT_EQ(sprite->uMax, c.uMax);
+        EXPECT_FLOAT_EQ(sprite->vMax, c.vMax);
+
+        clearTo(0, 0, 0);
+        sprite->draw(10, 20);
+        EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), (Box{10, 20, 10 + c.w - 1, 20 + c.h - 1}))
+            << "the quad has the picture's size";
+    }
+}
+
+TEST(Sprite, LoadingFlagsChooseFormatBlendAndAlpha) {
+    struct Case {
+        int flags;
+        GLint format;
+        int blend;
+        bool hasAlpha;
+    } cases[] = {
+        {0, GL_RGBA8, BLEND_ALPHA, true},
+        {SPRITE_MASKED, GL_RGBA8, BLEND_ALPHA_TEST, true},
+        {SPRITE_OPAQUE, GL_RGB8, BLEND_NONE, false},
+        {SPRITE_MASKED | SPRITE_OPAQUE, GL_RGB8, BLEND_NONE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("flags " + std::to_string(c.flags));
+        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255), c.flags);
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_INTERNAL_FORMAT), c.format);
+        EXPECT_EQ(sprite->blendMode, c.blend);
+        EXPECT_EQ(sprite->hasAlpha, c.hasAlpha);
+        // A fresh Sprite: anchor top-left, scale 1, no rotation, tint 0, switches off.
+        EXPECT_EQ(sprite->anchorX, 0);
+        EXPECT_EQ(sprite->anchorY, 0);
+        EXPECT_EQ(sprite->scaleX, 1);
+        EXPECT_EQ(sprite->scaleY, 1);
+        EXPECT_EQ(sprite->angle, 0);
+        for (float t : sprite->tint) EXPECT_EQ(t, 0);
+        EXPECT_FALSE(sprite->useScale || sprite->useRotation || sprite->useTint);
+    }
+}
+
+TEST(Sprite, MaskedPicturesLoseTheirMaskColour) {
+    BITMAP* bmp = picture(16, 16, 255, 255, 255);
+    rectfill(bmp, 0, 0, 7, 15, bitmap_mask_color(bmp));
+    std::unique_ptr<Sprite> sprite = spriteOf(bmp, SPRITE_MASKED);
+    clearTo(0, 0, 1);
+    sprite->draw(100, 100);
+    ScreenPixels screen;
+    EXPECT_EQ(screen.boxNot({0, 0, 255}), (Box{108, 100, 115, 115}));
+}
+
+TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
+    struct Case {
+        const char* name;
+        int blend, texelAlpha;
+        bool useTint;
+        float tint[4];
+        Rgb expected;
+    } cases[] = {
+        {"none ignores alpha", BLEND_NONE, 64, false, {0, 0, 0, 0}, {255, 255, 255}},
+        {"tint off ignores the tint", BLEND_NONE, 255, false, {1, 0, 0, 1}, {255, 255, 255}},
+        {"tint on multiplies", BLEND_NONE, 255, true, {1, 0, 0, 1}, {255, 0, 0}},
+        {"alpha test drops exactly 0.5", BLEND_ALPHA_TEST, 255, true, {1, 1, 1, 0.5f}, {0, 0, 255}},
+        {"alpha test keeps above 0.5", BLEND_ALPHA_TEST, 255, true, {1, 1, 1, 0.51f}, {255, 255, 255}},
+        {"alpha blends", BLEND_ALPHA, 128, false, {0, 0, 0, 0}, {128, 128, 255}},
+        {"additive adds", BLEND_ADDITIVE, 255, true, {1, 0, 0, 1}, {255, 0, 255}},
+        {"additive by alpha", BLEND_ADDITIVE, 128, true, {0, 1, 0, 1}, {0, 128, 255}},
+    };
+    GLuint otherTexture;
+    glGenTextures(1, &otherTexture);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0);
+        sprite->blendMode = c.blend;
+        sprite->useTint = c.useTint;
+        std::memcpy(sprite->tint, c.tint, sizeof c.tint);
+
+        clearTo(0, 0, 1);
+        setOddState(otherTexture);
+        GlState before = GlState::read();
+        sprite->draw(200, 200);
+        EXPECT_TRUE(GlState::read() == before) << "colour, blend, alpha test, texture and matrix restored";
+        restoreDefaultState();
+
+        Rgb got = ScreenPixels().at(208, 208);
+        EXPECT_NEAR(got.r, c.expected.r, 2) << got;
+        EXPECT_NEAR(got.g, c.expected.g, 2) << got;
+        EXPECT_NEAR(got.b, c.expected.b, 2) << got;
+    }
+    glDeleteTextures(1, &otherTexture);
+}
+
+// An 8 x 32 picture pointing up: white with a red top quarter.
+std::unique_ptr<Sprite> arrowUp() {
+    BITMAP* bmp = picture(8, 32, 255, 255, 255);
+    rectfill(bmp, 0, 0, 7, 7, makeacol32(255, 0, 0, 255));
+    return spriteOf(bmp, SPRITE_OPAQUE);
+}
+
+TEST(Sprite, TheAnchorLandsOnThePositionAndRotationAndScaleTurnAboutIt) {
+    struct Case {
+        const char* name;
+        float anchorX, anchorY;
+        bool rotate;
+        float angle;
+        bool scale;
+        float sx, sy;
+        Box box;
+        int redX, redY;  // a pixel of the red end
+    } cases[] = {
+        {"top-left anchor", 0, 0, false, 0, false, 1, 1, {400, 300, 407, 331}, 403, 303},
+        {"bottom middle anchor", 0.5f, 1, false, 0, false, 1, 1, {396, 268, 403, 299}, 399, 271},
+        {"-90 points right", 0.5f, 1, true, -90, false, 1, 1, {400, 296, 431, 303}, 428, 299},
+        {"90 points left", 0.5f, 1, true, 90, false, 1, 1, {368, 296, 399, 303}, 371, 299},
+        {"rotation is off unless switched on", 0.5f, 1, false, 90, false, 1, 1, {396, 268, 403, 299}, 399, 271},
+        {"scaled about the centre", 0.5f, 0.5f, false, 0, true, 2, 0.5f, {392, 292, 407, 307}, 399, 293},
+        {"scale is off unless switched on", 0.5f, 0.5f, false, 0, false, 2, 0.5f, {396, 284, 403, 315}, 399, 287},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Sprite> sprite = arrowUp();
+        sprite->anchorX = c.anchorX;
+        sprite->anchorY = c.anchorY;
+        sprite->useRotation = c.rotate;
+        sprite->angle = c.angle;
+        sprite->useScale = c.scale;
+        sprite->scaleX = c.sx;
+        sprite->scaleY = c.sy;
+        clearTo(0, 0, 0);
+        sprite->draw(400, 300);
+        ScreenPixels screen;
+        EXPECT_EQ(screen.boxNot({0, 0, 0}), c.box);
+        Rgb red = screen.at(c.redX, c.redY);
+        EXPECT_TRUE(red.r == 255 && red.g == 0 && red.b == 0) << red;
+    }
+}
+
+TEST(Sprite, AMissingFileGivesOneMessageAndNoSprite) {
+    MessageRecorder messages;
+    EXPECT_EQ(loadSprite("gfx/nothing.tga", 0), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/nothing.tga'"});
+    messages.clear();
+    EXPECT_EQ(loadTexture("gfx/nothing.tga", GL_RGB8, 0), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load texture 'gfx/nothing.tga'."});
+}
+
+TEST(Sprite, APictureThatCannotBecomeATextureGivesNullQuietly) {
+    MessageRecorder messages;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_LE(maxSize, 16384) << "the pictures below are meant to be too large";
+
+    // Too wide as it is, and too large once padded into a square (8 bits, so
+    // the untouched square costs no memory).
+    BITMAP* wide = picture(32768, 1, 255, 255, 255);
+    EXPECT_EQ(Sprite::fromBitmap(wide, 0), nullptr);
+    EXPECT_EQ(makeTexture(wide, GL_RGBA8, 0), nullptr);
+    destroy_bitmap(wide);
+    BITMAP* padded = create_bitmap_ex(8, 16385, 1);
+    clear_to_color(padded, 0);
+    EXPECT_EQ(Sprite::fromBitmap(padded, SPRITE_OPAQUE), nullptr);
+    destroy_bitmap(padded);
+    EXPECT_TRUE(messages.messages().empty());
+    // Leaks of the record or the square are the leak checker's to find.
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
+    for (int flags : {0, SPRITE_MASKED, SPRITE_OPAQUE}) {
+        SCOPED_TRACE("flags " + std::to_string(flags));
+        // The padding of an earlier picture is what a new square may start with.
+        spriteOf(picture(60, 60, 0, 0, 0, 255), flags);
+        std::unique_ptr<Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
+        sprite->useScale = true;
+        sprite->scaleX = sprite->scaleY = 4;
+        clearTo(0, 0, 1);
+        sprite->draw(100.3f, 100.3f);
+        ScreenPixels screen;
+        for (int y = 101; y < 148; y++) {
+            Rgb c = screen.at(179, y);
+            ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << "right edge at y " << y << ": " << c;
+        }
+        for (int x = 101; x < 180; x++) {
+            Rgb c = screen.at(x, 147);
+            ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << "bottom edge at x " << x << ": " << c;
+        }
+    }
+}
+
+}  // namespace
