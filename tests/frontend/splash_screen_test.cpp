@@ -1,4 +1,4 @@
-// The credit pages as built, and how long each part of the splash lasts by the clock.
+// The credit pages as built, and how long each stage of the splash lasts by the clock.
 #include "frontend/splash_screen.h"
 
 #include <allegro.h>
