@@ -1,5 +1,5 @@
 #pragma once
-#include "match/tank_control.h"
+#include "battlefield/tank_control.h"
 
 namespace tumblast {
 

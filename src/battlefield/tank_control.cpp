@@ -1,4 +1,4 @@
-#include "match/tank_control.h"
+#include "battlefield/tank_control.h"
 
 namespace tumblast {
 
