@@ -10,7 +10,7 @@
 #include "framework/keyboard.h"
 #include "framework/sound_mixer.h"
 #include "match/player.h"
-#include "match/tank_control.h"
+#include "battlefield/tank_control.h"
 #include "menu/menu.h"
 
 namespace tumblast {

@@ -1,7 +1,7 @@
 #include "match/player.h"
 
 #include "battlefield/tank.h"
-#include "match/tank_control.h"
+#include "battlefield/tank_control.h"
 
 namespace tumblast {
 
