@@ -25,6 +25,7 @@ public:
         script.assign(values);
         next = 0;
         fill = fill_;
+        reads = 0;
         setRandomSource(source);
     }
     ~ScriptedRandom() { setRandomSource(nullptr); }
@@ -35,9 +36,13 @@ public:
     static inline std::vector<int> script;
     static inline std::size_t next = 0;
     static inline int fill = 16384;
+    static inline int reads = 0;
 
 private:
-    static int source() { return next < script.size() ? script[next++] : fill; }
+    static int source() {
+        reads++;
+        return next < script.size() ? script[next++] : fill;
+    }
 };
 
 // Puts every setting back as it was.
