@@ -1,0 +1,255 @@
+#include "battlefield/tank.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "battlefield/bullet.h"
+#include "battlefield/explosion.h"
+#include "battlefield/ground_debris.h"
+#include "battlefield/shield.h"
+#include "battlefield/smoke_trail.h"
+#include "battlefield/text_float.h"
+#include "battlefield/world.h"
+#include "framework/gl.h"
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sound_mixer.h"
+#include "framework/sprite.h"
+
+namespace tumblast {
+
+Sprite* Tank::tankBodySprite = nullptr;
+Sprite* Tank::tankGunSprite = nullptr;
+Sprite* Tank::tankCrosshairSprite = nullptr;
+int Tank::tankCount = 0;
+const float Tank::wreckExplosionColor[4] = {1, 1, 1, 1};
+
+namespace {
+double radians(double degrees) { return degrees * M_PI / 180; }
+}  // namespace
+
+Tank::Tank(float r, float g, float b, float a, double x_, double y_)
+    : color{r, g, b, a},
+      lightColor{r / 2 + 0.5f, g / 2 + 0.5f, b / 2 + 0.5f, 1},
+      smokeColor{1, 1, 1, 1},
+      health(100),
+      state(TankState::Sweeping),
+      timer(0),
+      angle(randomFloat(20, 160)),
+      power(0),
+      sweepDir(1),
+      invulnerable(false),
+      control(nullptr) {
+    x = x_;
+    y = y_;
+    if (tankCount++ == 0) loadSprites();
+}
+
+Tank::~Tank() {
+    if (--tankCount == 0) unloadSprites();
+}
+
+int Tank::getType() { return TYPE_TANK; }
+int Tank::getProbeOrder() { return 10; }
+int Tank::getUpdateOrder() { return 50; }
+int Tank::getDrawDepth() { return 50; }
+bool Tank::isAlive() { return health > 0; }
+bool Tank::isSolid() { return true; }
+bool Tank::isDamageable() { return true; }
+
+void Tank::update(double dt) {
+    if (control) obey(control->poll(dt), dt);
+    step(dt);
+}
+
+void Tank::obey(TankCommand command, double dt) {
+    switch (command) {
+    case TankCommand::StartCharge:
+        if (state == TankState::Sweeping || state == TankState::SlowCharging) state = TankState::Charging;
+        break;
+    case TankCommand::Fire:
+        if (state == TankState::Charging) fire();
+        break;
+    case TankCommand::RaiseShield:
+        if (state != TankState::Recovering) raiseShield(dt);
+        break;
+    case TankCommand::StartSlowCharge:
+        if (state == TankState::Sweeping) state = TankState::SlowCharging;
+        break;
+    default:
+        break;
+    }
+}
+
+void Tank::step(double dt) {
+    switch (state) {
+    case TankState::Sweeping:
+        angle += sweepDir * 0.5 * dt;
+        if (angle > 160) {
+            angle = 320 - angle;
+            sweepDir = -1;
+        }
+        if (angle < 20) {
+            angle = 40 - angle;
+            sweepDir = 1;
+        }
+        break;
+    case TankState::Charging:
+        if (power < 1.5) power += 0.005 * dt;
+        break;
+    case TankState::SlowCharging:
+        if (power < 1.5) power += 0.001 * dt;
+        break;
+    case TankState::Recovering:
+        angle = std::clamp(angle + sweepDir * 0.2 * dt, 20.0, 160.0);
+        timer -= dt;
+        if (timer <= 0) state = TankState::Sweeping;
+        break;
+    }
+}
+
+// A tank outside a World makes nothing; it still changes its state and sounds.
+void Tank::fire() {
+    double a = radians(angle);
+    if (world) {
+        Bullet* shell = new Bullet(x + 20 * std::cos(a), y - 20 * std::sin(a), 2 * power * std::cos(a),
+                                   -2 * power * std::sin(a));
+        world->add(shell, true);
+        int detail = settings[SETTING_SMOKE_DETAIL];
+        if (detail > 0) {
+            const float* c = smokeColor;
+            world->add(new SmokeTrail(shell, 6.0 / detail, 60, c[0], c[1], c[2], c[3]), true);
+        }
+    }
+    // The gun drifts away from the vertical while it recovers.
+    sweepDir = angle > 90 ? 1 : -1;
+    state = TankState::Recovering;
+    timer = 100 * settings[SETTING_DOWN_TIME];
+    power = 0;
+    if (soundMixer) soundMixer->playSample(SND_SHOOT, panAt(x), 0.2f, 1.0f);
+}
+
+void Tank::raiseShield(double dt) {
+    power = 0;
+    int shieldTime = settings[SETTING_SHIELD_TIME];
+    if (shieldTime <= 0) {
+        // Shields off: one step of recovery brings the tank back to sweeping.
+        state = TankState::Recovering;
+        timer = dt;
+        return;
+    }
+    if (world) {
+        const float* c = lightColor;
+        world->add(new Shield(x, y, c[0], c[1], c[2], c[3], 20.0 * shieldTime), true);
+    }
+    state = TankState::Recovering;
+    timer = 60 * settings[SETTING_DOWN_TIME];
+    damage(2);
+}
+
+bool Tank::hitTest(double px, double py) {
+    bool hull = px >= x - 12 && px <= x + 12 && py >= y + 0.5 && py <= y + 4.5;
+    bool turret = px >= x - 5 && px <= x + 5 && py >= y - 3.5 && py <= y + 0.5;
+    return hull || turret;
+}
+
+void Tank::damage(double amount) {
+    if (health <= 0 || invulnerable) return;
+    health -= amount;
+    bool wrecked = health <= 0;
+    if (world) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", static_cast<int>(amount));
+        world->add(new TextFloat(x, y, text, 1, 0.5f, 0.5f, 1, 0.32), true);
+        if (wrecked) {
+            // The wreck harms nobody: its blast carries no damage.
+            const float* c = wreckExplosionColor;
+            world->add(new Explosion(x, y, 60, 0, 0, 400, c[0], c[1], c[2], c[3]), true);
+            int pieces = 15 * settings[SETTING_DEBRIS_DETAIL];
+            for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.5), true);
+        }
+    }
+    if (wrecked && soundMixer) soundMixer->playSample(SND_BOOM, panAt(x), 0.2f, 1.0f);
+}
+
+void Tank::draw() {
+    float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    if (Sprite* gun = tankGunSprite) {
+        std::copy(color, color + 4, gun->tint);
+        gun->useTint = true;
+        gun->useRotation = true;
+        gun->angle = static_cast<float>(angle - 90);
+        gun->draw(fx, fy);
+    }
+    if (Sprite* body = tankBodySprite) {
+        std::copy(color, color + 4, body->tint);
+        body->useTint = true;
+        body->useRotation = false;
+        body->draw(fx, fy);
+    }
+    if (state != TankState::Recovering) {
+        if (Sprite* crosshair = tankCrosshairSprite) {
+            double a = radians(angle), reach = 60 - 30 * power;
+            std::copy(color, color + 4, crosshair->tint);
+            crosshair->useTint = true;
+            crosshair->useRotation = false;
+            crosshair->draw(static_cast<int>(x + std::cos(a) * reach) + 0.5f,
+                            static_cast<int>(y - std::sin(a) * reach) + 0.5f);
+        }
+    }
+    if (health > 0) drawHealthBar();
+}
+
+// Dark green when full, yellow at half, red at the end.
+void Tank::drawHealthBar() {
+    double r, g;
+    if (health > 50) {
+        r = (100 - health) / 50;
+        g = (100 - health + 0.6 * (health - 50)) / 50;
+    } else {
+        r = 1;
+        g = health / 50;
+    }
+    double right = x - 9 + 18 * health / 100;
+    glDisable(GL_TEXTURE_2D);
+    glBegin(GL_QUADS);
+    glColor3f(0, 0, 0);
+    glVertex2d(x - 10, y + 8);
+    glVertex2d(x + 10, y + 8);
+    glVertex2d(x + 10, y + 12);
+    glVertex2d(x - 10, y + 12);
+    glColor3d(r, g, 0);
+    glVertex2d(x - 9, y + 9);
+    glVertex2d(right, y + 9);
+    glVertex2d(right, y + 11);
+    glVertex2d(x - 9, y + 11);
+    glEnd();
+}
+
+void Tank::loadSprites() {
+    tankBodySprite = loadSprite("gfx/tanks/body.tga", SPRITE_MASKED);
+    if (tankBodySprite) tankBodySprite->anchorX = tankBodySprite->anchorY = 0.5f;
+    tankGunSprite = loadSprite("gfx/tanks/gun.tga", SPRITE_OPAQUE);
+    if (tankGunSprite) {
+        tankGunSprite->blendMode = BLEND_ALPHA;
+        tankGunSprite->anchorX = 0.5f;
+        tankGunSprite->anchorY = 1.0f;
+    }
+    tankCrosshairSprite = loadSprite("gfx/tanks/crosshair.tga", SPRITE_MASKED);
+    if (tankCrosshairSprite) {
+        tankCrosshairSprite->blendMode = BLEND_ALPHA_TEST;
+        tankCrosshairSprite->anchorX = tankCrosshairSprite->anchorY = 0.5f;
+    }
+}
+
+void Tank::unloadSprites() {
+    delete tankBodySprite;
+    tankBodySprite = nullptr;
+    delete tankGunSprite;
+    tankGunSprite = nullptr;
+    delete tankCrosshairSprite;
+    tankCrosshairSprite = nullptr;
+}
+
+}  // namespace tumblast

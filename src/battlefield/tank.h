@@ -1,0 +1,62 @@
+#pragma once
+#include "battlefield/tank_control.h"
+#include "framework/entity.h"
+
+namespace tumblast {
+
+struct Sprite;
+
+enum class TankState : int { Sweeping = 0, Charging = 1, Recovering = 2, SlowCharging = 3 };
+
+// A player's gun on the field. It never moves: the gun sweeps by itself, and
+// the commands of its control charge and fire a shell or raise a shield.
+// The World holds tanks without owning them.
+class Tank : public Entity {
+public:
+    Tank(float r, float g, float b, float a, double x, double y);
+    ~Tank() override;
+    Tank(const Tank&) = delete;
+    Tank& operator=(const Tank&) = delete;
+
+    int getType() override;
+    int getProbeOrder() override;
+    int getUpdateOrder() override;
+    int getDrawDepth() override;
+    void update(double dt) override;
+    void draw() override;
+    bool isAlive() override;
+    bool isSolid() override;
+    bool hitTest(double px, double py) override;
+    bool isDamageable() override;
+    void damage(double amount) override;
+
+    // Shared by every tank: loaded with the first, deleted with the last.
+    static Sprite* tankBodySprite;
+    static Sprite* tankGunSprite;
+    static Sprite* tankCrosshairSprite;
+    static int tankCount;
+    static const float wreckExplosionColor[4];
+
+    float color[4];
+    float lightColor[4];  // the colour of its shields
+    float smokeColor[4];
+    double health;  // alive above 0; may fall below
+    TankState state;
+    double timer;  // centiseconds of recovery left
+    double angle;  // degrees, 0 right and 90 up
+    double power;
+    int sweepDir;
+    bool invulnerable;
+    TankControl* control;  // not owned
+
+private:
+    void obey(TankCommand command, double dt);
+    void step(double dt);
+    void fire();
+    void raiseShield(double dt);
+    void drawHealthBar();
+    static void loadSprites();
+    static void unloadSprites();
+};
+
+}  // namespace tumblast
