@@ -13,7 +13,7 @@
 #include "battlefield/world.h"
 #include "framework/random.h"
 #include "match/fake_bullet.h"
-#include "match/match_test_support.h"
+#include "match/target_test_support.h"
 
 using namespace tumblast;
 using namespace tumblast::test;

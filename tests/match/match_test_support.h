@@ -1,123 +1,120 @@
 #pragma once
-// Helpers shared by the match tests.
+// Scripted stand-ins for the players' controls and a fast clock for the match screens.
+#include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
-#include <initializer_list>
+#include <cstring>
+#include <functional>
 #include <string>
-#include <vector>
 
-#include "framework/gl.h"
-#include "framework/random.h"
+#include "battlefield/tank_control.h"
+#include "framework/keyboard.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
-#include "platform/sound_library.h"
-#include "support/screen_pixels.h"
+#include "match/player.h"
 #include "support/test_support.h"
 
 namespace tumblast::test {
 
-// Random numbers from a script (0 to 32767 each); once it runs out, `fill`.
-class ScriptedRandom {
-public:
-    explicit ScriptedRandom(std::initializer_list<int> values = {}, int fill_ = 16384) {
-        script.assign(values);
-        next = 0;
-        fill = fill_;
-        reads = 0;
-        setRandomSource(source);
-    }
-    ~ScriptedRandom() { setRandomSource(nullptr); }
-    static void set(std::initializer_list<int> values) {
-        script.assign(values);
-        next = 0;
-    }
-    static inline std::vector<int> script;
-    static inline std::size_t next = 0;
-    static inline int fill = 16384;
-    static inline int reads = 0;
+// What the controls saw, in order: 'R' starts a run of readiness questions,
+// that is a wait-for-players screen.
+inline std::string matchEvents;
 
-private:
-    static int source() {
-        reads++;
-        return next < script.size() ? script[next++] : fill;
+// A control whose answers come from the test.
+class ScriptedControl : public TankControl {
+public:
+    TankCommand poll(double dt) override {
+        polls++;
+        return onPoll ? onPoll(*this, dt) : TankCommand::None;
     }
+    bool isReady() override {
+        readyAsks++;
+        if (matchEvents.empty() || matchEvents.back() != 'R') matchEvents += 'R';
+        return onReady ? onReady(*this) : true;
+    }
+    ~ScriptedControl() override {
+        if (deleted) *deleted = true;
+    }
+
+    std::function<TankCommand(ScriptedControl&, double)> onPoll;
+    std::function<bool(ScriptedControl&)> onReady;
+    int polls = 0;
+    int readyAsks = 0;
+    bool* deleted = nullptr;
 };
 
-// Puts every setting back as it was.
-class SettingsGuard {
-public:
-    SettingsGuard() { std::copy(settings, settings + SETTING_COUNT, saved); }
-    ~SettingsGuard() { std::copy(saved, saved + SETTING_COUNT, settings); }
-
-private:
-    int saved[SETTING_COUNT];
+// A fresh player array of count players named A, B, C... each with a scripted control.
+struct Roster {
+    explicit Roster(int count) : count(count) {
+        static const float colours[5][3] = {{1, 0.2f, 0.2f}, {0.2f, 0.5f, 1}, {1, 0.9f, 0.1f}, {0.3f, 1, 0.3f},
+                                            {1, 0.4f, 1}};
+        for (int i = 0; i < count; i++) {
+            controls[i] = new ScriptedControl;
+            std::string name(1, static_cast<char>('A' + i));
+            players[i] = new Player(name.c_str(), colours[i][0], colours[i][1], colours[i][2], 1, controls[i]);
+        }
+    }
+    // The player of a name, wherever the match moved it.
+    Player* byName(const std::string& name) const {
+        for (int i = 0; i < count; i++)
+            if (players[i]->name == name) return players[i];
+        return nullptr;
+    }
+    std::string order() const {
+        std::string s;
+        for (int i = 0; i < count; i++) s += players[i]->name;
+        return s;
+    }
+    Player* players[5] = {};
+    ScriptedControl* controls[5] = {};  // by name: controls[0] is A's
+    int count;
 };
 
-// Starts the sound (on Allegro's silent driver when there is no device) with a
-// mixer and notes every effect that reaches the sound layer, by its rate and
-// volume; stops it all again at the end.
-class SoundWatch {
-public:
-    struct Effect {
-        int hz, volume;
-        bool operator==(const Effect& o) const { return hz == o.hz && volume == o.volume; }
-    };
-
-    SoundWatch() : savedSfx(settings[SETTING_SFX]), savedMixer(soundMixer) {
-        settings[SETTING_SFX] = 1;
-        initSound();
+// Every match test runs on a clock that moves 25 ms per read (one logic step
+// of 2.5 centiseconds per frame), with the input released, a sound mixer in
+// place and the settings restored afterwards.
+class MatchTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::memcpy(savedSettings, settings, sizeof settings);
+        settings[SETTING_MUSIC] = 1;
+        releaseInput();
+        matchEvents.clear();
+        FakeClock::perRead = 25000000;
         soundMixer = &mixer;
-        effects().clear();
-        sound::setCallObserver(observe);
     }
-    ~SoundWatch() {
-        sound::setCallObserver(nullptr);
-        soundMixer = savedMixer;
-        shutdownSound();
-        settings[SETTING_SFX] = savedSfx;
+    void TearDown() override {
+        soundMixer = nullptr;
+        releaseInput();
+        std::memcpy(settings, savedSettings, sizeof settings);
     }
-    static std::vector<Effect>& effects() {
-        static std::vector<Effect> list;
-        return list;
+    static void releaseInput() {
+        clear_keybuf();
+        keyQueue.clear();
+        std::memset(const_cast<char*>(key), 0, KEY_MAX);
+        mouse_b = 0;
+        for (int i = 0; i < MAX_JOYSTICKS; i++)
+            for (int j = 0; j < MAX_JOYSTICK_BUTTONS; j++) joy[i].button[j].b = 0;
     }
-    // Effects played at this rate since the last clear.
-    static int count(int hz) {
-        int n = 0;
-        for (const Effect& e : effects()) n += e.hz == hz;
-        return n;
-    }
-    static void clear() { effects().clear(); }
+    static void press(int scancode) { simulate_keypress(scancode << 8); }
 
-    static const int DING_HZ = 22050;  // 0.5 x 44100
-    static const int BUZZ_HZ = 17640;  // 0.4 x 44100
-
-private:
-    static void observe(const char* call, int, int value) {
-        std::string c = call;
-        if (c == "setFrequency") effects().push_back({value, -1});
-        if (c == "setVolume" && !effects().empty()) effects().back().volume = value;
-    }
+    FakeClock clock;
     MessageRecorder messages;
-    int savedSfx;
-    SoundMixer* savedMixer;
     SoundMixer mixer;
+    int savedSettings[SETTING_COUNT];
 };
 
-// The whole back buffer, for comparing two drawings.
-inline std::vector<unsigned char> backBuffer() {
-    std::vector<unsigned char> data(800 * 600 * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
-    return data;
-}
+}  // namespace tumblast::test
 
-inline void clearTo(float r, float g, float b) {
-    glClearColor(r, g, b, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glClearColor(0, 0, 0, 1);
-}
+namespace tumblast::test {
+
+// Starts the sound library (the silent driver where there is no device) and
+// counts the effects played at the menus' rate, half of 44100 Hz.
+class MenuSoundCounter {
+public:
+    MenuSoundCounter();
+    ~MenuSoundCounter();
+    static inline int count = 0;
+};
 
 }  // namespace tumblast::test

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/font.h"
-#include "match/match_test_support.h"
+#include "match/target_test_support.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -58,7 +58,7 @@ TEST(TargetBoard, ShowsHitsShotsAndAccuracy) {
         clearTo(0, 0, 0);
         b.draw();
         std::vector<unsigned char> drawn = backBuffer();
-        EXPECT_FALSE(ScreenPixels().boxNot({0, 0, 0}).empty());
+        EXPECT_FALSE(drawnBox().empty());
         EXPECT_TRUE(drawn == expectedBoard(c.lines));
     }
     // A wrong text would not match.

@@ -8,7 +8,7 @@
 
 #include "battlefield/world.h"
 #include "framework/font.h"
-#include "match/match_test_support.h"
+#include "match/target_test_support.h"
 #include "match/target_board.h"
 
 using namespace tumblast;
@@ -16,12 +16,10 @@ using namespace tumblast::test;
 
 namespace {
 
-using Box = ScreenPixels::Box;
-
-Box drawnBox(Entity& e) {
+Box drawnBoxOf(Entity& e) {
     clearTo(0, 0, 0);
     e.draw();
-    return ScreenPixels().boxNot({0, 0, 0});
+    return drawnBox();
 }
 
 // What the counter should look like: the number with its shadow, as drawn by hand.
@@ -82,7 +80,7 @@ TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
         counter.draw();
         std::vector<unsigned char> drawn = backBuffer();
         if (!c.shown) {
-            EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), Box());
+            EXPECT_EQ(drawnBox(), Box());
             EXPECT_EQ(counter.lastShown, 1000) << "nothing shown, nothing noted";
             EXPECT_EQ(counter.pulse, pulseBefore);
             continue;
@@ -204,7 +202,7 @@ TEST(TimeCounterAndBoard, HalfwayThroughASlideBothAre120PixelsHigher) {
     board.y = 300;
     world.add(counter, true);
     world.add(&board, false);
-    Box counterAtRest = drawnBox(*counter), boardAtRest = drawnBox(board);
+    Box counterAtRest = drawnBoxOf(*counter), boardAtRest = drawnBoxOf(board);
     ASSERT_FALSE(counterAtRest.empty());
     ASSERT_FALSE(boardAtRest.empty());
 
@@ -212,7 +210,7 @@ TEST(TimeCounterAndBoard, HalfwayThroughASlideBothAre120PixelsHigher) {
     world.slideProgress = 0.5;
     clearTo(0, 0, 0);
     world.draw();
-    Box both = ScreenPixels().boxNot({0, 0, 0});
+    Box both = drawnBox();
     EXPECT_EQ(both.top, std::min(counterAtRest.top, boardAtRest.top) - 120);
     EXPECT_EQ(both.bottom, std::max(counterAtRest.bottom, boardAtRest.bottom) - 120);
     EXPECT_EQ(both.left, counterAtRest.left);
