@@ -18,7 +18,7 @@ namespace tumblast::test {
 
 // Starts the sound (on Allegro's silent driver when there is no device) with a
 // mixer and notes every effect that reaches the sound layer, by its rate and
-// volume; stops it all again at the end.
+// volume; stops it all again at the end. Make a MessageRecorder first.
 class SoundWatch {
 public:
     struct Effect {
@@ -60,7 +60,6 @@ private:
         if (c == "setFrequency") effects().push_back({value, -1});
         if (c == "setVolume" && !effects().empty()) effects().back().volume = value;
     }
-    MessageRecorder messages;
     int savedSfx;
     SoundMixer* savedMixer;
     SoundMixer mixer;

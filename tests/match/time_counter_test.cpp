@@ -92,6 +92,7 @@ TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
 }
 
 TEST(TimeCounter, DingsOnTheDropsToTheLastFiveSecondsAndPulsesOnEveryDrop) {
+    MessageRecorder messages;
     SoundWatch sound;
     TimeCounter c(800, 1);
     c.draw();
