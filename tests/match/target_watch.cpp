@@ -1,5 +1,6 @@
 #include "target_watch.h"
 
+#include <allegro.h>
 #include <unistd.h>
 
 #include "battlefield/target.h"
@@ -54,6 +55,13 @@ void TargetWatcher::update(double dt) {
     s.wins = m.players[0]->wins;
     s.firstOfTwo = m.timer->stepsLeft == 1;
     TargetWatch::steps.push_back(s);
+    // A run that would never end fails and is stopped, rather than holding the tests up.
+    if (TargetWatch::steps.size() > 5000) {
+        ADD_FAILURE() << "the run never ends";
+        world->setSlideState(SLIDE_HIDDEN);
+        simulate_keypress(KEY_ESC << 8);
+        return;
+    }
     if (TargetWatch::onStep) TargetWatch::onStep(m, static_cast<int>(TargetWatch::steps.size()));
 }
 
