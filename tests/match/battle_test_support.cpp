@@ -23,6 +23,7 @@ void BattleWatch::stop() {
 void BattleWatch::join() {
     if (!match || !match->world || inWorld) return;
     inWorld = true;
+    matchEvents += 'W';
     rounds.emplace_back();
     match->world->add(new Watcher, true);
 }
@@ -49,7 +50,14 @@ void BattleTest::SetUp() {
     char cwd[4096];
     savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
     ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
-    loadBattlefieldPictures();
+    settings[SETTING_SPEED] = 0;
+    // Loaded with the fixture's recorder in place, as the start-up loads them.
+    Shield::loadSprite();
+    Bullet::loadSprites();
+    Terrain::loadTextures();
+    Explosion::loadSprites();
+    loadSmokeSprite();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{});
 }
 
 void BattleTest::TearDown() {
