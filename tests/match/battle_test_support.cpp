@@ -42,6 +42,14 @@ void Watcher::update(double dt) {
     r.explosions = world->countType(TYPE_EXPLOSION);
     log.steps.push_back(r);
     collided = false;
+    // A round that would never end fails and is stopped, rather than holding the tests up.
+    if (log.steps.size() > 5000) {
+        ADD_FAILURE() << "the round never ends";
+        for (int i = 0; i < match.playerCount; i++) match.tanks[i]->health = 0;
+        world->setSlideState(SLIDE_HIDDEN);
+        simulate_keypress(KEY_ESC << 8);
+        return;
+    }
     if (BattleWatch::onStep) BattleWatch::onStep(match, static_cast<int>(log.steps.size()));
 }
 
