@@ -23,6 +23,7 @@ void BattleWatch::stop() {
 void BattleWatch::join() {
     if (!match || !match->world || inWorld) return;
     inWorld = true;
+    matchEvents += 'W';
     rounds.emplace_back();
     match->world->add(new Watcher, true);
 }
@@ -41,6 +42,14 @@ void Watcher::update(double dt) {
     r.explosions = world->countType(TYPE_EXPLOSION);
     log.steps.push_back(r);
     collided = false;
+    // A round that would never end fails and is stopped, rather than holding the tests up.
+    if (log.steps.size() > 5000) {
+        ADD_FAILURE() << "the round never ends";
+        for (int i = 0; i < match.playerCount; i++) match.tanks[i]->health = 0;
+        world->setSlideState(SLIDE_HIDDEN);
+        simulate_keypress(KEY_ESC << 8);
+        return;
+    }
     if (BattleWatch::onStep) BattleWatch::onStep(match, static_cast<int>(log.steps.size()));
 }
 
@@ -49,7 +58,14 @@ void BattleTest::SetUp() {
     char cwd[4096];
     savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
     ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
-    loadBattlefieldPictures();
+    settings[SETTING_SPEED] = 0;
+    // Loaded with the fixture's recorder in place, as the start-up loads them.
+    Shield::loadSprite();
+    Bullet::loadSprites();
+    Terrain::loadTextures();
+    Explosion::loadSprites();
+    loadSmokeSprite();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{});
 }
 
 void BattleTest::TearDown() {

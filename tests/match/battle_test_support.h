@@ -47,7 +47,8 @@ struct BattleWatch {
 
     static void start(BattleMatch* m);
     static void stop();
-    // Joins the current World once it exists: called at every clock read.
+    // Joins the current World once it exists, noting a 'W' in the match
+    // events: called at every clock read.
     static void join();
 };
 
@@ -75,7 +76,7 @@ public:
 };
 
 // The battle tests run in the program's folder, where the theme file is read,
-// with the shared battlefield pictures loaded.
+// with the shared battlefield pictures loaded and the time factor 1.
 class BattleTest : public MatchTest {
 protected:
     void SetUp() override;

@@ -12,6 +12,7 @@
 #include "match/mouse_control.h"
 #include "match_test_support.h"
 #include "menu/static_text.h"
+#include "platform/sound_capture.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -31,6 +32,7 @@ protected:
         menu->addOption(new StaticText("Press your switch", 15, 15), {0, 20, TRANSITION_ZOOM}, {0, 20, TRANSITION_ZOOM});
     }
     void TearDown() override {
+        sounds.reset();
         menu.reset();
         num_joysticks = savedJoysticks;
         MatchTest::TearDown();
@@ -47,11 +49,37 @@ protected:
         pollKeys();
         menu->update(1);
     }
+    // The select sounds played, where the sound is captured.
+    void expectSounds(int n) {
+        if (sounds) {
+            EXPECT_EQ(MenuSoundCounter::count, n) << "select sounds";
+        }
+    }
+
+    void theFirstFreeKeyBecomesTheSwitch();
+    void onlyShownMenusTakeButtonsStillHeld();
+    void nothingMoreAfterACapture();
+
     std::unique_ptr<KeySelectMenu> menu;
+    std::unique_ptr<MenuSoundCounter> sounds;
     int savedJoysticks = 0;
 };
 
-TEST_F(KeySelect, TheFirstKeyNotKeptForTheMenusAndMatchesBecomesTheSwitch) {
+// The same captures with the sound on, counting the select sounds.
+class SoundKeySelect : public KeySelect {
+protected:
+    void SetUp() override {
+        KeySelect::SetUp();
+        REQUIRE_SOUND_CAPTURE();
+        sounds = std::make_unique<MenuSoundCounter>();
+    }
+};
+
+#define CAPTURE_TEST(name, body)         \
+    TEST_F(KeySelect, name) { body(); }  \
+    TEST_F(SoundKeySelect, name) { body(); }
+
+void KeySelect::theFirstFreeKeyBecomesTheSwitch() {
     struct Case {
         std::initializer_list<int> keys;
         int captured;  // scancode, or -1 for nothing
@@ -71,21 +99,21 @@ TEST_F(KeySelect, TheFirstKeyNotKeptForTheMenusAndMatchesBecomesTheSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "first key " << *c.keys.begin() << ", " << c.keys.size() << " keys");
-        MenuSoundCounter sounds;
+        MenuSoundCounter::count = 0;
         menu->control = nullptr;
         show();
         step(c.keys);
         std::unique_ptr<SwitchControl> control(menu->control);
         if (c.captured < 0) {
             EXPECT_EQ(control, nullptr);
-            EXPECT_EQ(MenuSoundCounter::count, 0);
+            expectSounds(0);
             continue;
         }
         auto* keyControl = dynamic_cast<KeyControl*>(control.get());
         ASSERT_NE(keyControl, nullptr);
         EXPECT_EQ(keyControl->scancode, c.captured);
         EXPECT_EQ(keyControl->tank, nullptr);
-        EXPECT_EQ(MenuSoundCounter::count, 1);
+        expectSounds(1);
     }
 }
 
@@ -147,8 +175,7 @@ TEST_F(KeySelect, JoystickButtonsCountBySticksThenButtons) {
     }
 }
 
-TEST_F(KeySelect, NothingIsTakenBeforeTheMenuIsShownExceptButtonsStillHeld) {
-    MenuSoundCounter sounds;
+void KeySelect::onlyShownMenusTakeButtonsStillHeld() {
     menu->transitionTo(MENU_SHOWN);
     step({KEY_SPACE});
     mouse_b = 2;
@@ -159,11 +186,10 @@ TEST_F(KeySelect, NothingIsTakenBeforeTheMenuIsShownExceptButtonsStillHeld) {
     auto* mouseControl = dynamic_cast<MouseControl*>(control.get());
     ASSERT_NE(mouseControl, nullptr) << "the held button is taken once the menu is shown";
     EXPECT_EQ(mouseControl->buttonMask, 2);
-    EXPECT_EQ(MenuSoundCounter::count, 1);
+    expectSounds(1);
 }
 
-TEST_F(KeySelect, AfterACaptureNothingMoreIsTakenAndTheMenuLeavesTheControlAlone) {
-    MenuSoundCounter sounds;
+void KeySelect::nothingMoreAfterACapture() {
     show();
     step({KEY_S});
     SwitchControl* control = menu->control;
@@ -175,12 +201,16 @@ TEST_F(KeySelect, AfterACaptureNothingMoreIsTakenAndTheMenuLeavesTheControlAlone
     show();
     step({KEY_U});
     EXPECT_EQ(menu->control, control);
-    EXPECT_EQ(MenuSoundCounter::count, 1);
+    expectSounds(1);
     EXPECT_EQ(menu->getType(), TYPE_MENU);
     menu.reset();
     key[KEY_S] = 1;
     EXPECT_TRUE(control->isDown()) << "the control outlives the menu";
     delete control;
 }
+
+CAPTURE_TEST(TheFirstKeyNotKeptForTheMenusAndMatchesBecomesTheSwitch, theFirstFreeKeyBecomesTheSwitch)
+CAPTURE_TEST(NothingIsTakenBeforeTheMenuIsShownExceptButtonsStillHeld, onlyShownMenusTakeButtonsStillHeld)
+CAPTURE_TEST(AfterACaptureNothingMoreIsTakenAndTheMenuLeavesTheControlAlone, nothingMoreAfterACapture)
 
 }  // namespace

@@ -108,8 +108,9 @@ protected:
 
 namespace tumblast::test {
 
-// Starts the sound library (the silent driver where there is no device) and
-// counts the effects played at the menus' rate, half of 44100 Hz.
+// Starts the sound library and counts the effects played at the menus' rate,
+// half of 44100 Hz. Only the Sound* tests start it: they run in a process of
+// their own whose output goes to a file (tests/CMakeLists.txt).
 class MenuSoundCounter {
 public:
     MenuSoundCounter();

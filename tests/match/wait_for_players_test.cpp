@@ -2,6 +2,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "framework/fade.h"
@@ -10,6 +11,7 @@
 #include "match_test_support.h"
 #include "menu/menu.h"
 #include "menu/static_text.h"
+#include "platform/sound_capture.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -38,9 +40,23 @@ protected:
         joy[0].num_buttons = 4;
     }
     void TearDown() override {
+        sounds.reset();
         num_joysticks = savedJoysticks;
         MatchTest::TearDown();
     }
+    // The select sounds played, where the sound is captured.
+    void expectSounds(int n) {
+        if (sounds) {
+            EXPECT_EQ(MenuSoundCounter::count, n) << "select sounds";
+        }
+    }
+
+    void computerPlayersAreReadyAtOnce();
+    void aSwitchAlreadyDownCounts();
+    void onlyThePlayersSwitchesCount();
+    void skippingEndsOnAnyKeyOrButton();
+
+    std::unique_ptr<MenuSoundCounter> sounds;
     // The screen's state as each step's first readiness question finds it.
     void watchStates(ScriptedControl* control, Menu* screen, std::function<bool(int ask)> ready) {
         control->onReady = [this, screen, ready](ScriptedControl& c) {
@@ -64,15 +80,35 @@ protected:
     int savedJoysticks = 0;
 };
 
-TEST_F(WaitForPlayers, ComputerPlayersAreReadyInTheFirstStepWithASelectSoundEach) {
-    MenuSoundCounter sounds;
+// The same waits with the sound on, counting the select sounds.
+class SoundWaitForPlayers : public WaitForPlayers {
+protected:
+    void SetUp() override {
+        WaitForPlayers::SetUp();
+        REQUIRE_SOUND_CAPTURE();
+        sounds = std::make_unique<MenuSoundCounter>();
+    }
+};
+
+#define WAIT_TEST(name, body)                 \
+    TEST_F(WaitForPlayers, name) { body(); }  \
+    TEST_F(SoundWaitForPlayers, name) { body(); }
+
+void WaitForPlayers::computerPlayersAreReadyAtOnce() {
     Roster roster(3);
     Menu* screen = makeScreen();
-    watchStates(roster.controls[0], screen, [](int) { return true; });
+    int soundsInTheFirstStep = -1;
+    watchStates(roster.controls[0], screen, [&](int ask) {
+        if (ask == 2) soundsInTheFirstStep = MenuSoundCounter::count;
+        return true;
+    });
     {
         Match match(roster.players, 3);
         match.waitForPlayers(screen, false);
-        EXPECT_EQ(MenuSoundCounter::count, 3);
+        expectSounds(3);
+        if (sounds) {
+            EXPECT_EQ(soundsInTheFirstStep, 3);
+        }
         EXPECT_EQ(screen->getState(), MENU_HIDDEN);
         // Appearing in the first step, hiding from the second: the screen turned before it was ever shown.
         ASSERT_EQ(states.size(), 1u + HIDE_STEPS);
@@ -87,8 +123,7 @@ TEST_F(WaitForPlayers, ComputerPlayersAreReadyInTheFirstStepWithASelectSoundEach
     delete screen;
 }
 
-TEST_F(WaitForPlayers, ASwitchAlreadyDownCountsInTheFirstStep) {
-    MenuSoundCounter sounds;
+void WaitForPlayers::aSwitchAlreadyDownCounts() {
     Roster roster(2);
     delete roster.players[1]->control;
     roster.players[1]->control = new KeyControl(KEY_SPACE);
@@ -99,7 +134,7 @@ TEST_F(WaitForPlayers, ASwitchAlreadyDownCountsInTheFirstStep) {
         Match match(roster.players, 2);
         match.waitForPlayers(screen, false);
     }
-    EXPECT_EQ(MenuSoundCounter::count, 2);
+    expectSounds(2);
     ASSERT_EQ(states.size(), 1u + HIDE_STEPS);
     EXPECT_EQ(states[1], MENU_DISAPPEARING);
     delete screen;
@@ -107,8 +142,7 @@ TEST_F(WaitForPlayers, ASwitchAlreadyDownCountsInTheFirstStep) {
 
 // Keys, mouse and joystick buttons of nobody's switch change nothing; a player
 // who lets go and presses again counts once.
-TEST_F(WaitForPlayers, WithoutSkippingOnlyThePlayersOwnSwitchesCount) {
-    MenuSoundCounter sounds;
+void WaitForPlayers::onlyThePlayersSwitchesCount() {
     Roster roster(2);
     Menu* screen = makeScreen();
     watchStates(roster.controls[0], screen, [](int ask) {
@@ -122,7 +156,7 @@ TEST_F(WaitForPlayers, WithoutSkippingOnlyThePlayersOwnSwitchesCount) {
         Match match(roster.players, 2);
         match.waitForPlayers(screen, false);
     }
-    EXPECT_EQ(MenuSoundCounter::count, 2);
+    expectSounds(2);
     EXPECT_EQ(firstStepSeen(MENU_SHOWN), 9);
     EXPECT_EQ(firstStepSeen(MENU_DISAPPEARING), 26) << "hidden only once the second player pressed, in step 25";
     EXPECT_EQ(hidingSteps(), STEPS_SEEN_HIDING);
@@ -131,7 +165,7 @@ TEST_F(WaitForPlayers, WithoutSkippingOnlyThePlayersOwnSwitchesCount) {
     delete screen;
 }
 
-TEST_F(WaitForPlayers, SkippingEndsOnAnyKeyOrButton) {
+void WaitForPlayers::skippingEndsOnAnyKeyOrButton() {
     struct Case {
         const char* name;
         std::function<void()> before;  // done before the wait starts
@@ -150,7 +184,7 @@ TEST_F(WaitForPlayers, SkippingEndsOnAnyKeyOrButton) {
         SCOPED_TRACE(c.name);
         releaseInput();
         states.clear();
-        MenuSoundCounter sounds;
+        MenuSoundCounter::count = 0;
         Roster roster(2);
         Menu* screen = makeScreen();
         watchStates(roster.controls[0], screen, [&c](int ask) {
@@ -167,10 +201,15 @@ TEST_F(WaitForPlayers, SkippingEndsOnAnyKeyOrButton) {
         EXPECT_EQ(hidingSteps(), STEPS_SEEN_HIDING);
         EXPECT_EQ(states.size(), c.hideFrom - 1u + HIDE_STEPS) << "the wait ends with the hide";
         EXPECT_EQ(screen->getState(), MENU_HIDDEN);
-        EXPECT_EQ(MenuSoundCounter::count, 0) << "nobody was ready";
+        expectSounds(0);  // nobody was ready
         delete screen;
     }
 }
+
+WAIT_TEST(ComputerPlayersAreReadyInTheFirstStepWithASelectSoundEach, computerPlayersAreReadyAtOnce)
+WAIT_TEST(ASwitchAlreadyDownCountsInTheFirstStep, aSwitchAlreadyDownCounts)
+WAIT_TEST(WithoutSkippingOnlyThePlayersOwnSwitchesCount, onlyThePlayersSwitchesCount)
+WAIT_TEST(SkippingEndsOnAnyKeyOrButton, skippingEndsOnAnyKeyOrButton)
 
 TEST_F(WaitForPlayers, APlayerWithoutAControlHoldsNobodyUp) {
     Roster roster(2);
