@@ -294,9 +294,12 @@ TEST_F(TargetTest, EveryReleaseOfAChargeCountsAsAShot) {
     }
 }
 
+// It listens for the buzz, so it runs with the sound tests, in a process of their own.
+class SoundTargetTest : public TargetTest {};
+
 // One step of 2.5 centiseconds per frame unless the case says two; a start
 // of one second runs out in the 40th shown step.
-TEST_F(TargetTest, TheRunEndsOnTheClockOrOnEscAndTheClockWinsInTheSameStep) {
+TEST_F(SoundTargetTest, TheRunEndsOnTheClockOrOnEscAndTheClockWinsInTheSameStep) {
     enum Action { NOTHING, ESC, PAUSE, DESTROY };
     struct Case {
         const char* name;

@@ -16,9 +16,10 @@
 
 namespace tumblast::test {
 
-// Starts the sound (on Allegro's silent driver when there is no device) with a
-// mixer and notes every effect that reaches the sound layer, by its rate and
-// volume; stops it all again at the end. Make a MessageRecorder first.
+// Starts the sound with a mixer and notes every effect that reaches the sound
+// layer, by its rate and volume; stops it all again at the end. Only Sound*
+// tests use it: they run in a process of their own whose output goes to a
+// file (tests/CMakeLists.txt). Make a MessageRecorder first.
 class SoundWatch {
 public:
     struct Effect {

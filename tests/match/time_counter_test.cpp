@@ -91,7 +91,8 @@ TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
     }
 }
 
-TEST(TimeCounter, DingsOnTheDropsToTheLastFiveSecondsAndPulsesOnEveryDrop) {
+// Sound tests run in a process of their own (tests/CMakeLists.txt).
+TEST(SoundTimeCounter, DingsOnTheDropsToTheLastFiveSecondsAndPulsesOnEveryDrop) {
     MessageRecorder messages;
     SoundWatch sound;
     TimeCounter c(800, 1);
