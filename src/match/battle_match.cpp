@@ -1,0 +1,265 @@
+#include "match/battle_match.h"
+
+#include <allegro.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <utility>
+
+#include "battlefield/background.h"
+#include "battlefield/cloud.h"
+#include "battlefield/tank.h"
+#include "battlefield/terrain.h"
+#include "battlefield/theme.h"
+#include "battlefield/world.h"
+#include "framework/fade.h"
+#include "framework/frame_timer.h"
+#include "framework/gl.h"
+#include "framework/keyboard.h"
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sound_mixer.h"
+#include "match/player.h"
+#include "match/scoreboard.h"
+#include "menu/menu.h"
+#include "menu/static_text.h"
+#include "platform/message_box.h"
+
+namespace tumblast {
+
+namespace {
+
+std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* text, ...) {
+    va_list args;
+    va_start(args, text);
+    va_list again;
+    va_copy(again, args);
+    int length = std::vsnprintf(nullptr, 0, text, args);
+    va_end(args);
+    std::string result(length > 0 ? length : 0, '\0');
+    if (length > 0) std::vsnprintf(&result[0], length + 1, text, again);
+    va_end(again);
+    return result;
+}
+
+void addLine(Menu* menu, const std::string& text, double before, double after, double scale, float r, float g,
+             float b, float a, MenuTransition appear, MenuTransition disappear) {
+    StaticText* line = new StaticText(text.c_str(), before, after);
+    line->scale = scale;
+    line->textColor[0] = r;
+    line->textColor[1] = g;
+    line->textColor[2] = b;
+    line->textColor[3] = a;
+    menu->addOption(line, appear, disappear);
+}
+
+const char* const PRESS_TO_CONTINUE = "Everyone, please press your controllers to continue.";
+
+}  // namespace
+
+BattleMatch::BattleMatch(Player** players_, int count, int roundsToWin_)
+    : Match(players_, count), roundsToWin(roundsToWin_), tanks(new Tank*[count > 0 ? count : 1]()) {}
+
+BattleMatch::~BattleMatch() {
+    delete[] tanks;
+    delete background;
+    delete theme;
+    delete scoreboard;
+}
+
+void BattleMatch::run() {
+    // The field is spread over playerCount - 1 gaps, and a shuffle needs two to exchange.
+    if (playerCount < 2) return;
+    for (int round = 1;; round++) {
+        int result = playRound();
+        Player* winner = result == ROUND_FINISHED ? awardRoundWinner() : nullptr;
+        for (int i = 0; i < playerCount; i++) {
+            if (players[i]->wins >= roundsToWin) {
+                showFinalStandings(round);
+                return;
+            }
+        }
+        if (result == ROUND_LEFT) return;
+        showRoundResult(round, winner);
+    }
+}
+
+void BattleMatch::setMusicFromSlide() {
+    double p = world->slideProgress;
+    if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
+}
+
+int BattleMatch::playRound() {
+    double g = 1 + 0.5 * settings[SETTING_SPEED];
+    if (!theme) {
+        theme = Theme::load("greens");
+        if (!theme) {
+            showMessage("Unable to load theme.");
+            return ROUND_LEFT;
+        }
+    }
+    if (!background) background = new Background(theme);
+    if (!scoreboard) scoreboard = new Scoreboard(790, 7, players, playerCount);
+
+    world = new World;
+    terrain = new Terrain;
+    shufflePlayers();
+    for (int i = 0; i < playerCount; i++) {
+        double centre = 100 + 600.0 * i / (playerCount - 1);
+        float x = randomFloat(static_cast<float>(centre - 10), static_cast<float>(centre + 10));
+        terrain->flattenAt(x);
+        tanks[i] = players[i]->createTank();
+        tanks[i]->x = x;
+        tanks[i]->y = 594 - terrain->heightAt(x);
+    }
+
+    world->setSlideState(SLIDE_HIDDEN);
+    world->add(background, false);
+    world->add(scoreboard, false);
+    world->add(terrain, true);
+    for (int i = 0; i < playerCount; i++) world->add(tanks[i], false);
+    if (settings[SETTING_CLOUDS]) {
+        for (int j = 0; j < theme->cloudsOnScreen; j++) {
+            int picture = randomInt(0, theme->cloudsCount - 1);
+            Cloud* cloud = new Cloud(theme, picture, false);
+            cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
+            world->add(cloud, true);
+        }
+    }
+    const float* sky = theme->backgroundColor;
+    fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
+
+    int result = 0;
+    world->toggleSlide();
+    timer->reset();
+    while (result == 0) {
+        double dt = timer->tick() * 100;
+        do {
+            bool shown = world->slideState == SLIDE_SHOWN;
+            if (shown) world->collide();
+            // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
+            world->update(shown ? g * dt : 2 * dt);
+            if (isRoundOver()) result = ROUND_FINISHED;
+            setMusicFromSlide();
+            pollKeys();
+            for (int code : keyQueue) {
+                if (code == KEY_P) world->toggleSlide();
+                if (code == KEY_ESC) result = ROUND_LEFT;
+            }
+        } while (timer->nextStep() > 0);
+        drawFrame();
+    }
+
+    if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
+    while (world->slideState != SLIDE_HIDDEN) {
+        double dt = timer->tick() * 100;
+        do {
+            setMusicFromSlide();
+            world->update(2 * dt);
+        } while (timer->nextStep() > 0);
+        drawFrame();
+    }
+
+    delete world;
+    world = nullptr;
+    terrain = nullptr;
+    // What the World held without owning outlives it: no link to it may remain.
+    background->world = nullptr;
+    scoreboard->world = nullptr;
+    for (int i = 0; i < playerCount; i++) tanks[i]->world = nullptr;
+    return result;
+}
+
+void BattleMatch::shufflePlayers() {
+    for (int swaps = 0; swaps < randomInt(35, 44); swaps++) {
+        int a = randomInt(0, playerCount - 1);
+        int b;
+        do {
+            b = randomInt(0, playerCount - 1);
+        } while (b == a);
+        std::swap(players[a], players[b]);
+    }
+}
+
+bool BattleMatch::isRoundOver() {
+    int alive = 0;
+    for (int i = 0; i < playerCount; i++)
+        if (tanks[i] && tanks[i]->isAlive()) alive++;
+    return alive <= 1 && world->countType(TYPE_BULLET) == 0 && world->countType(TYPE_EXPLOSION) == 0;
+}
+
+Player* BattleMatch::awardRoundWinner() {
+    for (int i = 0; i < playerCount; i++) {
+        if (tanks[i] && tanks[i]->isAlive()) {
+            players[i]->wins++;
+            return players[i];
+        }
+    }
+    return nullptr;
+}
+
+void BattleMatch::drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    world->draw();
+    allegro_gl_flip();
+}
+
+Menu* BattleMatch::makeRoundResult(int round, Player* winner) {
+    Menu* menu = new Menu(400, 300);
+    addLine(menu, format("Round %d finished", round), 0, 40, 0.8, 0.9f, 0.9f, 0.9f, 1, {0, 40, TRANSITION_SLIDE_TOP},
+            {0, 30, TRANSITION_ZOOM});
+    addLine(menu, "And the winner is:", 15, 15, 0.4, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_LEFT},
+            {8, 30, TRANSITION_ZOOM});
+    if (winner)
+        addLine(menu, winner->name, 25, 25, 0.6, winner->r, winner->g, winner->b, winner->a, {60, 30, TRANSITION_ZOOM},
+                {16, 30, TRANSITION_ZOOM});
+    else
+        addLine(menu, "Nobody", 25, 25, 0.6, 0.9f, 0.9f, 0.9f, 1, {60, 30, TRANSITION_ZOOM}, {16, 30, TRANSITION_ZOOM});
+    addLine(menu, PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_RIGHT},
+            {24, 30, TRANSITION_ZOOM});
+    return menu;
+}
+
+void BattleMatch::showRoundResult(int round, Player* winner) {
+    Menu* menu = makeRoundResult(round, winner);
+    waitForPlayers(menu, false);
+    delete menu;
+}
+
+void BattleMatch::sortPlayersByWins() {
+    for (int pass = 0; pass < playerCount; pass++)
+        for (int i = 0; i + 1 < playerCount; i++)
+            if (players[i]->wins < players[i + 1]->wins) std::swap(players[i], players[i + 1]);
+}
+
+Menu* BattleMatch::makeFinalStandings(int rounds) {
+    Menu* menu = new Menu(400, 300);
+    addLine(menu, "Battle ended", 0, 40, 0.8, 1, 1, 1, 1, {0, 40, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+    addLine(menu, format("After %d round(s) of fierce battle, the winner is:", rounds), 15, 15, 0.4, 1, 1, 1, 1,
+            {0, 40, TRANSITION_SLIDE_BOTTOM}, {8, 30, TRANSITION_ZOOM});
+    const Player* first = players[0];
+    addLine(menu, first->name, 50, 50, 1.0, first->r, first->g, first->b, first->a, {40, 40, TRANSITION_ZOOM},
+            {16, 30, TRANSITION_ZOOM});
+    addLine(menu, "The final standings were:", 15, 30, 0.4, 1, 1, 1, 1, {70, 30, TRANSITION_SLIDE_BOTTOM},
+            {24, 30, TRANSITION_ZOOM});
+    for (int i = 0; i < playerCount; i++) {
+        const Player* p = players[i];
+        addLine(menu, format("%s - %d", p->name.c_str(), p->wins), 15, 15, 0.5, p->r, p->g, p->b, p->a,
+                {90.0 + 8 * i, 30, TRANSITION_ZOOM}, {32.0 + 8 * i, 30, TRANSITION_ZOOM});
+    }
+    addLine(menu, PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_RIGHT},
+            {24, 30, TRANSITION_ZOOM});
+    return menu;
+}
+
+void BattleMatch::showFinalStandings(int rounds) {
+    sortPlayersByWins();
+    Menu* menu = makeFinalStandings(rounds);
+    waitForPlayers(menu, false);
+    delete menu;
+}
+
+}  // namespace tumblast

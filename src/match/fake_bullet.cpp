@@ -1,0 +1,42 @@
+#include "match/fake_bullet.h"
+
+#include <list>
+
+#include "battlefield/terrain.h"
+#include "battlefield/world.h"
+
+namespace tumblast {
+
+FakeBullet::FakeBullet(double x_, double y_, double vx_, double vy_, double step_) : step(step_) {
+    x = x_;
+    y = y_;
+    vx = vx_;
+    vy = vy_;
+    weight = 1.0;
+}
+
+void FakeBullet::flyUntilGround() {
+    if (!world) return;
+    std::list<Entity*> terrains = world->listType(TYPE_TERRAIN);
+    if (terrains.empty()) return;
+    Entity* terrain = terrains.front();
+    for (int n = 0;; n++) {
+        if (terrain->hitTest(x, y) || n == MAX_FLIGHT_STEPS) {
+            landX = x;
+            landY = y;
+            return;
+        }
+        Airborne::update(step);
+        // The side walls bounce it back over the field.
+        if (x < 0) {
+            x = -x;
+            vx = -vx;
+        }
+        if (x > 800) {
+            x = 1600 - x;
+            vx = -vx;
+        }
+    }
+}
+
+}  // namespace tumblast

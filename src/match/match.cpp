@@ -1,0 +1,77 @@
+#include "match/match.h"
+
+#include <allegro.h>
+
+#include <vector>
+
+#include "framework/fade.h"
+#include "framework/frame_timer.h"
+#include "framework/gl.h"
+#include "framework/keyboard.h"
+#include "framework/sound_mixer.h"
+#include "match/player.h"
+#include "battlefield/tank_control.h"
+#include "menu/menu.h"
+
+namespace tumblast {
+
+Match::Match(Player** players_, int count)
+    : timer(new FrameTimer(0.01, 0.025, 2, false)), players(players_), playerCount(count) {}
+
+Match::~Match() {
+    for (int i = 0; i < playerCount; i++) delete players[i];
+    delete timer;
+}
+
+namespace {
+
+// Any key pressed in this step, or any mouse or joystick button held as last polled.
+bool anyInput() {
+    if (!keyQueue.empty() || mouse_b != 0) return true;
+    for (int i = 0; i < num_joysticks; i++)
+        for (int j = 0; j < joy[i].num_buttons; j++)
+            if (joy[i].button[j].b) return true;
+    return false;
+}
+
+}  // namespace
+
+void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
+    timer->reset();
+    std::vector<bool> ready(playerCount, false);
+    int readyCount = 0;
+    fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 15);
+    flushKeys();
+    screen->transitionTo(MENU_SHOWN);
+    // Nobody to wait for: the screen shows only on its way out.
+    if (readyCount >= playerCount) screen->transitionTo(MENU_HIDDEN);
+
+    while (readyCount < playerCount || screen->getState() != MENU_HIDDEN) {
+        double dt = timer->tick() * 100;
+        do {
+            screen->update(dt);
+            for (int i = 0; i < playerCount; i++) {
+                // A player without a control cannot press anything; it does not hold the others up.
+                TankControl* control = players[i]->control;
+                bool isReady = control ? control->isReady() : true;
+                if (!isReady || ready[i]) continue;
+                ready[i] = true;
+                readyCount++;
+                if (soundMixer) soundMixer->playSample(SND_MENU_SELECT, 128, 0.5f, 1.0f);
+                if (readyCount == playerCount) screen->transitionTo(MENU_HIDDEN);
+            }
+            pollKeys();
+            if (anyKeySkips && readyCount < playerCount && anyInput()) {
+                screen->transitionTo(MENU_HIDDEN);
+                readyCount = playerCount;
+            }
+        } while (timer->nextStep() > 0);
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        screen->draw();
+        allegro_gl_flip();
+    }
+}
+
+}  // namespace tumblast

@@ -1,0 +1,29 @@
+#pragma once
+
+namespace tumblast {
+
+class FrameTimer;
+class Menu;
+class Player;
+
+// What both game modes share: the players handed over, a frame timer that
+// spins rather than sleeps, and the screen that waits for every player.
+class Match {
+public:
+    // Owns the first count players of the array; the array stays the caller's.
+    Match(Player** players, int count);
+    ~Match();
+    Match(const Match&) = delete;
+    Match& operator=(const Match&) = delete;
+
+    // Shows the screen until every player has pressed the switch once (or,
+    // with anyKeySkips, until any key or button is pressed) and the screen
+    // has hidden again. The caller builds and deletes the screen.
+    void waitForPlayers(Menu* screen, bool anyKeySkips);
+
+    FrameTimer* timer;
+    Player** players;
+    int playerCount;
+};
+
+}  // namespace tumblast

@@ -1,0 +1,252 @@
+#include "match/target_match.h"
+
+#include <allegro.h>
+
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+#include "battlefield/background.h"
+#include "battlefield/cloud.h"
+#include "battlefield/tank.h"
+#include "battlefield/target.h"
+#include "battlefield/terrain.h"
+#include "battlefield/text_float.h"
+#include "battlefield/theme.h"
+#include "battlefield/world.h"
+#include "framework/fade.h"
+#include "framework/frame_timer.h"
+#include "framework/gl.h"
+#include "framework/keyboard.h"
+#include "framework/random.h"
+#include "framework/settings.h"
+#include "framework/sound_mixer.h"
+#include "match/player.h"
+#include "match/target_board.h"
+#include "match/time_counter.h"
+#include "menu/menu.h"
+#include "menu/static_text.h"
+#include "platform/message_box.h"
+
+namespace tumblast {
+
+namespace {
+
+std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* text, ...) {
+    char line[2000];
+    va_list args;
+    va_start(args, text);
+    std::vsnprintf(line, sizeof line, text, args);
+    va_end(args);
+    return line;
+}
+
+StaticText* makeLine(const std::string& text, double before, double after, double scale, float r, float g, float b,
+                     float a) {
+    StaticText* line = new StaticText(text.c_str(), before, after);
+    line->scale = scale;
+    line->textColor[0] = r;
+    line->textColor[1] = g;
+    line->textColor[2] = b;
+    line->textColor[3] = a;
+    return line;
+}
+
+}  // namespace
+
+TargetMatch::TargetMatch(Player** players_, double totalSeconds, double bonusSeconds)
+    : Match(players_, 1), totalTime(totalSeconds * 100), bonusTime(bonusSeconds * 100) {}
+
+TargetMatch::~TargetMatch() {
+    delete theme;
+    delete background;
+    delete board;
+}
+
+void TargetMatch::run() {
+    if (playMatch() == RUN_TIME_UP) showResults();
+}
+
+void TargetMatch::setMusicFromSlide() {
+    double p = world->slideProgress;
+    if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
+}
+
+int TargetMatch::playMatch() {
+    double g = 1 + 0.5 * settings[SETTING_SPEED];
+    if (!theme) {
+        theme = Theme::load("greens");
+        if (!theme) {
+            showMessage("Unable to load theme.");
+            return RUN_LEFT;
+        }
+    }
+    if (!background) background = new Background(theme);
+    if (!board) board = new TargetBoard;
+
+    world = new World;
+    terrain = new Terrain;
+    terrain->flattenAt(400);
+    tank = players[0]->createTank();
+    tank->x = 400;
+    tank->invulnerable = true;
+    tank->y = 594 - terrain->heightAt(400);
+    timeCounter = new TimeCounter(totalTime, g);
+
+    world->add(background, false);
+    world->add(board, false);
+    world->add(terrain, true);
+    world->add(tank, false);
+    world->add(timeCounter, true);
+    if (settings[SETTING_CLOUDS]) {
+        for (int j = 0; j < theme->cloudsOnScreen; j++) {
+            int picture = randomInt(0, theme->cloudsCount - 1);
+            Cloud* cloud = new Cloud(theme, picture, false);
+            cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
+            world->add(cloud, true);
+        }
+    }
+    for (Target*& t : targets) t = nullptr;
+    for (int j = 0; j < 3; j++) {
+        double x = randomTargetX();
+        targets[j] = new Target(x, world, 40);
+        counted[j] = false;
+        world->add(targets[j], false);
+    }
+
+    world->setSlideState(SLIDE_HIDDEN);
+    elapsed = 0;
+    const float* sky = theme->backgroundColor;
+    fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
+    world->toggleSlide();
+    timer->reset();
+
+    int result = 0;
+    TankState lastState = TankState::Sweeping;
+    while (result == 0) {
+        double t = timer->tick() * 100;
+        do {
+            bool shown = world->slideState == SLIDE_SHOWN;
+            if (shown) world->collide();
+            // The clock runs only while the field is shown.
+            if (shown) {
+                world->update(g * t);
+                elapsed += t;
+            } else {
+                world->update(2 * t);
+            }
+            // Keys before the clock: time up wins over Esc in the same step.
+            pollKeys();
+            for (int code : keyQueue) {
+                if (code == KEY_P) world->toggleSlide();
+                if (code == KEY_ESC) result = RUN_LEFT;
+            }
+            setMusicFromSlide();
+            if (elapsed >= totalTime) {
+                if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
+                result = RUN_TIME_UP;
+            }
+            // Every release of a charge is a shot, whether it fired or raised a shield.
+            if (tank->state != lastState) {
+                if (lastState == TankState::Charging) board->shots++;
+                lastState = tank->state;
+            }
+            if (result == 0) checkTargets();
+        } while (timer->nextStep() > 0);
+        drawFrame();
+    }
+
+    if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
+    while (world->slideState != SLIDE_HIDDEN) {
+        double t = timer->tick() * 100;
+        do {
+            world->update(2 * t);
+            setMusicFromSlide();
+        } while (timer->nextStep() > 0);
+        drawFrame();
+    }
+
+    delete world;
+    world = nullptr;
+    terrain = nullptr;
+    timeCounter = nullptr;
+    // What the World held without owning outlives it: no link to it may remain.
+    background->world = nullptr;
+    board->world = nullptr;
+    tank->world = nullptr;
+    for (Target*& t : targets) {
+        delete t;
+        t = nullptr;
+    }
+    return result;
+}
+
+double TargetMatch::randomTargetX() {
+    for (;;) {
+        int side = randomInt(0, 1);
+        double x = side == 1 ? randomFloat(550, 750) : randomFloat(50, 250);
+        bool clear = true;
+        for (Target* t : targets)
+            if (t && std::fabs(t->x - x) < 40) clear = false;
+        if (clear) return x;
+    }
+}
+
+void TargetMatch::checkTargets() {
+    for (int i = 0; i < 3; i++) {
+        Target* target = targets[i];
+        if (target->hit && !counted[i]) {
+            counted[i] = true;
+            players[0]->wins++;
+            totalTime += bonusTime;
+            timeCounter->total += bonusTime;
+            board->hits++;
+        }
+        if (target->isAlive()) continue;
+
+        if (totalTime < 360000) {
+            std::string text = format("+%d SEC", static_cast<int>(bonusTime / 100));
+            world->add(new TextFloat(target->x, target->y, text.c_str(), 0, 1, 0, 1, 0.25), true);
+        }
+        // Chosen while the finished target still holds its slot, so the new one keeps away from its place too.
+        double x = randomTargetX();
+        // The World drops a dead target in its update pass; should it still hold one, it lets go first.
+        if (target->world) world->remove(target);
+        delete target;
+        targets[i] = new Target(x, world, 40);
+        counted[i] = false;
+        world->add(targets[i], false);
+    }
+}
+
+Menu* TargetMatch::makeResults() {
+    Menu* menu = new Menu(400, 300);
+    double accuracy = board->shots != 0 ? board->hits * 100 / static_cast<double>(board->shots) : 0;
+    menu->addOption(makeLine("Time's up!", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
+                    {0, 30, TRANSITION_ZOOM});
+    menu->addOptionStaggered(makeLine(format("After %d seconds, your results are:", static_cast<int>(totalTime / 100)),
+                                      15, 45, 0.4, 1, 1, 1, 1));
+    menu->addOptionStaggered(makeLine(format("%d destroyed targets", players[0]->wins), 20, 20, 0.6, 1, 1, 0, 1));
+    menu->addOptionStaggered(makeLine(format("%d shots fired", board->shots), 20, 20, 0.6, 1, 0.9f, 0, 1));
+    menu->addOptionStaggered(makeLine(format("%.1lf%% accuracy", accuracy), 20, 20, 0.6, 1, 0.8f, 0, 1));
+    menu->addOption(makeLine("Press something to continue.", 45, 0, 0.3, 1, 1, 1, 1), {40, 40, TRANSITION_SLIDE_BOTTOM},
+                    {40, 30, TRANSITION_ZOOM});
+    return menu;
+}
+
+void TargetMatch::showResults() {
+    Menu* menu = makeResults();
+    waitForPlayers(menu, true);
+    delete menu;
+}
+
+void TargetMatch::drawFrame() {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    world->draw();
+    allegro_gl_flip();
+}
+
+}  // namespace tumblast

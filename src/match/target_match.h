@@ -1,0 +1,56 @@
+#pragma once
+#include "match/match.h"
+
+namespace tumblast {
+
+class Background;
+class Menu;
+class Tank;
+class Target;
+class TargetBoard;
+class Terrain;
+class TimeCounter;
+class World;
+struct Theme;
+
+// Target mode: one player's invulnerable tank in the middle of the field
+// shoots at three targets against the clock; every destroyed target adds
+// bonus time and is replaced once it has faded away.
+class TargetMatch : public Match {
+public:
+    enum RunResult { RUN_LEFT = 1, RUN_TIME_UP = 3 };
+
+    // Owns the one player as a Match does.
+    TargetMatch(Player** players, double totalSeconds, double bonusSeconds);
+    ~TargetMatch();
+
+    void run();
+    // RUN_TIME_UP, or RUN_LEFT on Esc or when the theme cannot be loaded.
+    int playMatch();
+    // Counts destroyed targets and replaces those that have faded away.
+    void checkTargets();
+    void showResults();
+    // The result screen's page, built for the caller to show and delete.
+    Menu* makeResults();
+    // Within 50..250 or 550..750 and 40 pixels or more from every target in its slots.
+    double randomTargetX();
+    void drawFrame();
+
+    bool counted[3] = {false, false, false};
+    Theme* theme = nullptr;
+    Background* background = nullptr;
+    World* world = nullptr;
+    Tank* tank = nullptr;  // the player's
+    Terrain* terrain = nullptr;
+    Target* targets[3] = {nullptr, nullptr, nullptr};
+    TargetBoard* board = nullptr;
+    TimeCounter* timeCounter = nullptr;  // the World's
+    double elapsed = 0;  // centiseconds of real time played while the field was shown
+    double totalTime;    // centiseconds granted, bonuses included
+    double bonusTime;    // centiseconds per destroyed target
+
+private:
+    void setMusicFromSlide();
+};
+
+}  // namespace tumblast

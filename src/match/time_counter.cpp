@@ -1,0 +1,53 @@
+#include "match/time_counter.h"
+
+#include <cmath>
+
+#include "framework/font.h"
+#include "framework/sound_mixer.h"
+
+namespace tumblast {
+
+TimeCounter::TimeCounter(double total_, double timeFactor_) : total(total_), timeFactor(timeFactor_) {
+    x = 24;
+    y = 20;
+}
+
+int TimeCounter::getUpdateOrder() { return 5; }
+int TimeCounter::getDrawDepth() { return 5; }
+double TimeCounter::getSlideFactor() { return -0.4; }
+
+void TimeCounter::update(double dt) {
+    elapsed += dt / timeFactor;
+    // Not raised back to 1: it may rest a little below.
+    if (pulse > 1) pulse -= 0.04 * dt;
+    double remaining = total - elapsed;
+    if (remaining < 550) {
+        emphasis = (550 - remaining) / 50;
+        if (emphasis > 1) emphasis = 1;
+    } else if (emphasis > 0) {
+        emphasis -= 0.02 * dt;
+        if (emphasis < 0) emphasis = 0;
+    }
+    x = 24 + 376 * emphasis;
+    y = 20 + 80 * emphasis;
+    scale = 0.6 + 0.7 * emphasis;
+}
+
+void TimeCounter::draw() {
+    double seconds = std::ceil((total - elapsed) / 100);
+    if (seconds > 600) return;
+    int shown = seconds < 0 ? 0 : static_cast<int>(seconds);
+    if (shown < lastShown) {
+        if (shown >= 1 && shown <= 5 && soundMixer) soundMixer->playSample(SND_TIME_DING, 128, 0.5f, 1.0f);
+        pulse = 1.3;
+    }
+    if (Font* wet = FontManager::instance()->getFont("wet")) {
+        wet->setScale(pulse * scale, pulse * scale);
+        int px = static_cast<int>(x), py = static_cast<int>(y);
+        wet->printfColored(px + 2, py + 2, 0.5, 0.5, 0, 0, 0.4f, 0.4f, "%d", shown);
+        wet->printfColored(px, py, 0.5, 0.5, 1, 1, 1, 0.4f, "%d", shown);
+    }
+    lastShown = shown;
+}
+
+}  // namespace tumblast

@@ -1,0 +1,83 @@
+#include "battle_test_support.h"
+
+#include <unistd.h>
+
+#include "framework/frame_timer.h"
+#include "framework/sound_mixer.h"
+
+namespace tumblast::test {
+
+void BattleWatch::start(BattleMatch* m) {
+    match = m;
+    rounds.clear();
+    inWorld = false;
+    FakeClock::onRead = join;
+}
+
+void BattleWatch::stop() {
+    FakeClock::onRead = nullptr;
+    match = nullptr;
+    onStep = nullptr;
+}
+
+void BattleWatch::join() {
+    if (!match || !match->world || inWorld) return;
+    inWorld = true;
+    matchEvents += 'W';
+    rounds.emplace_back();
+    match->world->add(new Watcher, true);
+}
+
+void Watcher::update(double dt) {
+    BattleMatch& match = *BattleWatch::match;
+    RoundLog& log = BattleWatch::rounds.back();
+    StepRecord r;
+    r.slideState = world->slideState;
+    r.progress = world->slideProgress;
+    r.dt = dt;
+    r.music = soundMixer->music;
+    r.collided = collided;
+    r.firstOfTwo = match.timer->stepsLeft == 1;
+    r.shells = world->countType(TYPE_BULLET);
+    r.explosions = world->countType(TYPE_EXPLOSION);
+    log.steps.push_back(r);
+    collided = false;
+    // A round that would never end fails and is stopped, rather than holding the tests up.
+    if (log.steps.size() > 5000) {
+        ADD_FAILURE() << "the round never ends";
+        for (int i = 0; i < match.playerCount; i++) match.tanks[i]->health = 0;
+        world->setSlideState(SLIDE_HIDDEN);
+        simulate_keypress(KEY_ESC << 8);
+        return;
+    }
+    if (BattleWatch::onStep) BattleWatch::onStep(match, static_cast<int>(log.steps.size()));
+}
+
+void BattleTest::SetUp() {
+    MatchTest::SetUp();
+    char cwd[4096];
+    savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
+    settings[SETTING_SPEED] = 0;
+    // Loaded with the fixture's recorder in place, as the start-up loads them.
+    Shield::loadSprite();
+    Bullet::loadSprites();
+    Terrain::loadTextures();
+    Explosion::loadSprites();
+    loadSmokeSprite();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{});
+}
+
+void BattleTest::TearDown() {
+    BattleWatch::stop();
+    releaseBattlefieldPictures();
+    if (chdir(savedFolder.c_str()) != 0) ADD_FAILURE() << "could not return to " << savedFolder;
+    MatchTest::TearDown();
+}
+
+void BattleTest::killAllBut(BattleMatch& match, const std::string& survivor) {
+    for (int i = 0; i < match.playerCount; i++)
+        if (match.players[i]->name != survivor) match.tanks[i]->health = 0;
+}
+
+}  // namespace tumblast::test

@@ -1,0 +1,483 @@
+#include "match/drone_control.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battlefield/bullet.h"
+#include "battlefield/tank.h"
+#include "battlefield/terrain.h"
+#include "battlefield/world.h"
+#include "framework/random.h"
+#include "match/fake_bullet.h"
+#include "match/target_test_support.h"
+
+using namespace tumblast;
+using namespace tumblast::test;
+
+namespace {
+
+using C = TankCommand;
+using S = TankState;
+
+// A World on level ground (height 100, surface at y 500) with tanks standing
+// on it; the tanks belong to the test, as they would to their players.
+class Field {
+public:
+    explicit Field(double height = 100) {
+        terrain = new Terrain();
+        for (double& h : terrain->heights) h = height;
+        world.add(terrain, true);
+    }
+    ~Field() {
+        for (auto& t : tanks)
+            if (t->world) world.remove(t.get());
+    }
+    Tank* addTank(double x) {
+        tanks.emplace_back(new Tank(1, 0, 0, 1, x, 594 - terrain->heightAt(x)));
+        world.add(tanks.back().get(), false);
+        return tanks.back().get();
+    }
+    // One logic step of a match.
+    void step(double dt) {
+        world.collide();
+        world.update(dt);
+    }
+
+    MessageRecorder messages;
+    SettingsGuard guard;
+    World world;
+    Terrain* terrain;
+    std::vector<std::unique_ptr<Tank>> tanks;
+};
+
+// Every command the control gives, with the tank as it was asked.
+class RecordingDrone : public DroneControl {
+public:
+    using DroneControl::DroneControl;
+    struct Poll {
+        S state;
+        double angle, power;
+        C command;
+    };
+    TankCommand poll(double dt) override {
+        Poll p{tank->state, tank->angle, tank->power, C::None};
+        p.command = DroneControl::poll(dt);
+        polls.push_back(p);
+        return p.command;
+    }
+    std::vector<Poll> polls;
+};
+
+TEST(FakeBullet, StartsWithNoLandingAndNoWorld) {
+    FakeBullet p(10, 20, 1.5, -2, 3);
+    EXPECT_EQ(p.x, 10);
+    EXPECT_EQ(p.y, 20);
+    EXPECT_EQ(p.vx, 1.5);
+    EXPECT_EQ(p.vy, -2);
+    EXPECT_EQ(p.step, 3);
+    EXPECT_EQ(p.weight, 1);
+    EXPECT_EQ(p.landX, -1);
+    EXPECT_EQ(p.landY, -1);
+    EXPECT_EQ(p.world, nullptr);
+    EXPECT_EQ(p.getType(), TYPE_NONE);
+    EXPECT_EQ(p.getDrawDepth(), -1);
+    EXPECT_EQ(p.getUpdateOrder(), -1);
+
+    p.flyUntilGround();
+    EXPECT_EQ(p.landX, -1) << "no World: no flight";
+    World empty;
+    p.world = &empty;
+    p.flyUntilGround();
+    EXPECT_EQ(p.landX, -1) << "no terrain: no flight";
+    EXPECT_EQ(p.x, 10);
+}
+
+// Without friction each step follows the parabola exactly, so the landing is
+// the first 3-centisecond point below the surface; the walls fold the path back.
+TEST(FakeBullet, FliesUntilTheGroundBouncingOffTheSides) {
+    Field field;
+    settings[SETTING_FRICTION] = 0;
+    World world;  // physics read at construction
+    Terrain* ground = new Terrain();
+    for (double& h : ground->heights) h = 100;
+    world.add(ground, true);
+    double g = world.gravity;
+    struct Case {
+        double x, y, vx, vy;
+    } cases[] = {
+        {400, 480, 0, 0}, {400, 480, 1.2, -1.5}, {60, 480, -1.8, -1.6}, {700, 300, 2.0, -0.5}, {30, 497.9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.vx));
+        FakeBullet p(c.x, c.y, c.vx, c.vy, 3);
+        p.world = &world;
+        p.flyUntilGround();
+        double t = 0;
+        while (!(c.y + c.vy * t + g * t * t / 2 > 498)) t += 3;
+        double unfolded = c.x + c.vx * t;
+        double folded = std::fmod(std::fabs(unfolded), 1600);
+        if (folded > 800) folded = 1600 - folded;
+        EXPECT_NEAR(p.landX, folded, 1e-6);
+        EXPECT_NEAR(p.landY, c.y + c.vy * t + g * t * t / 2, 1e-6);
+        EXPECT_EQ(p.landX, p.x);
+        EXPECT_EQ(p.landY, p.y);
+    }
+}
+
+TEST(DroneControl, StartsWithNothingAndIsAlwaysReady) {
+    DroneControl d(nullptr, 0.5);
+    EXPECT_EQ(d.tank, nullptr);
+    EXPECT_EQ(d.skill, 0.5);
+    EXPECT_EQ(d.shotsAtTarget, 0);
+    EXPECT_FALSE(d.solved);
+    EXPECT_FALSE(d.planned);
+    EXPECT_EQ(d.target, nullptr);
+    EXPECT_EQ(d.poll(1), C::None) << "no tank";
+
+    Field field;
+    Tank* own = field.addTank(100);
+    Tank* other = field.addTank(600);
+    d.tank = own;
+    d.shotsAtTarget = 4;
+    d.solved = d.planned = true;
+    d.target = other;
+    EXPECT_TRUE(d.isReady());
+    EXPECT_EQ(d.shotsAtTarget, 0);
+    EXPECT_FALSE(d.solved);
+    EXPECT_FALSE(d.planned);
+    EXPECT_EQ(d.target, nullptr);
+}
+
+TEST(DroneControl, DoesNothingAsTheLastTankOrWithNoLiveEnemy) {
+    Field field;
+    Tank* own = field.addTank(100);
+    DroneControl d(own, 0.5);
+    EXPECT_EQ(d.poll(1), C::None);
+    EXPECT_EQ(d.target, nullptr);
+
+    Tank* wreck = field.addTank(300);
+    wreck->health = 0;
+    EXPECT_EQ(d.poll(1), C::None) << "its only enemy is dead";
+    EXPECT_EQ(d.target, nullptr);
+    EXPECT_FALSE(d.solved);
+
+    Tank loose(1, 1, 1, 1, 100, 100);  // in no World
+    DroneControl outside(&loose, 0.5);
+    EXPECT_EQ(outside.poll(1), C::None);
+}
+
+TEST(DroneControl, AimsAtTheNearestLiveTankTheFirstAddedOfEqualOnes) {
+    Field field;
+    Tank* own = field.addTank(400);
+    Tank* farLeft = field.addTank(100);
+    Tank* nearRight = field.addTank(600);
+    Tank* nearLeft = field.addTank(200);
+    DroneControl d(own, 0.5);
+    d.chooseTarget();
+    EXPECT_EQ(d.target, nearRight) << "added before the equally near one on the left";
+    EXPECT_EQ(d.aimAngle, 25);
+    nearRight->health = 0;
+    d.chooseTarget();
+    EXPECT_EQ(d.target, nearLeft);
+    EXPECT_EQ(d.aimAngle, 155);
+    nearLeft->health = -3;
+    d.chooseTarget();
+    EXPECT_EQ(d.target, farLeft);
+    EXPECT_EQ(d.shotsAtTarget, 0);
+    EXPECT_FALSE(d.solved);
+}
+
+TEST(DroneControl, ATargetStraightBelowStartsAt25AndAFailedSearchLiftsTheGun) {
+    Field field;
+    // Near the left wall no shell comes back to its own place.
+    Tank* own = field.addTank(10);
+    Tank* same = field.addTank(10);
+    DroneControl d(own, 0.5);
+    own->state = S::Recovering;
+    EXPECT_EQ(d.poll(1), C::None);
+    EXPECT_EQ(d.target, same);
+    EXPECT_FALSE(d.solved) << "every shell lands right of it";
+    EXPECT_EQ(d.aimAngle, 29);
+    EXPECT_EQ(d.aimPower, -1);
+    EXPECT_EQ(d.poll(1), C::None);
+    EXPECT_EQ(d.aimAngle, 33) << "searched again at the next poll";
+}
+
+// Where a shell from the tank lands, flown as a probe.
+double landing(Tank* tank, double power, double angle) {
+    double a = angle * M_PI / 180;
+    FakeBullet p(tank->x + 20 * std::cos(a), tank->y - 20 * std::sin(a), 2 * power * std::cos(a),
+                 -2 * power * std::sin(a), 3);
+    p.world = tank->world;
+    p.flyUntilGround();
+    return p.landX;
+}
+
+TEST(DroneControl, TheSearchFindsThePowerThatLandsOnTheTarget) {
+    Field field;
+    Tank* own = field.addTank(150);
+    struct Case {
+        double targetX, angle;
+    } cases[] = {{600, 25}, {500, 25}, {250, 25}, {700, 45}, {20, 155}, {650, 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.targetX);
+        DroneControl d(own, 0.5);
+        PowerInterval r = d.searchPower(c.targetX, c.angle, 0.005, PowerInterval{false, 0, 1.1});
+        ASSERT_TRUE(r.found);
+        EXPECT_NEAR(r.hi - r.lo, 0.0011, 1e-9);
+        double a = landing(own, r.lo, c.angle), b = landing(own, r.hi, c.angle);
+        EXPECT_LT((a - c.targetX) * (b - c.targetX), 0) << a << " " << b;
+        EXPECT_LT(std::fabs(a - b), 10);
+    }
+    // Nothing to find: beyond the reach of every shell at that angle.
+    DroneControl d(own, 0.5);
+    PowerInterval none = d.searchPower(400, 25, 0.005, PowerInterval{false, 0, 0.2});
+    EXPECT_FALSE(none.found);
+    EXPECT_EQ(none.lo, 0);
+    EXPECT_EQ(none.hi, 0);
+}
+
+// A shell that just clears a tower lands far behind it: the landing jumps
+// across the target there, which is no solution.
+TEST(DroneControl, ALandingThatJumpsAcrossTheTargetIsNoSolution) {
+    Field field;
+    Tank* own = field.addTank(100);
+    for (int i = 79; i <= 81; i++) field.terrain->heights[i] = 180;  // a tower at x 395 to 405
+    double target = 450;
+    double lo = 0;
+    while (landing(own, lo + 0.0001, 30) <= target) lo += 0.0001;
+    double hi = lo + 0.0001;
+    double before = landing(own, lo, 30), after = landing(own, hi, 30);
+    ASSERT_LT(before, 411) << "on the tower";
+    ASSERT_GT(after, 480) << "the landing jumps";
+
+    DroneControl d(own, 0.5);
+    // Searched right around the jump, the finest bracket spans it.
+    PowerInterval r = d.searchPower(target, 30, 0.005, PowerInterval{false, lo - 0.002, lo + 0.008});
+    EXPECT_FALSE(r.found);
+    EXPECT_LE(r.lo, lo + 1e-9) << "the bracket of the jump";
+    EXPECT_GE(r.hi, hi - 1e-9);
+    EXPECT_LT(r.hi - r.lo, 0.005);
+    // Over the full range the scan goes on past the jump, to the shells that
+    // come back off the right wall and pass over the target.
+    PowerInterval full = d.searchPower(target, 30, 0.005, PowerInterval{false, 0, 1.1});
+    ASSERT_TRUE(full.found);
+    EXPECT_GT(full.lo, hi);
+    double a = landing(own, full.lo, 30), b = landing(own, full.hi, 30);
+    EXPECT_LT((a - target) * (b - target), 0);
+    EXPECT_LT(std::fabs(a - b), 10);
+    EXPECT_GT(full.lo, 0.8) << "past the bounce";
+}
+
+// A control with a solution for a live target, asked while its tank recovers:
+// it only plans.
+struct Planner {
+    Planner(double skill, int shots, double aimAngle) : d(nullptr, skill) {
+        own = field.addTank(150);
+        other = field.addTank(600);
+        own->state = S::Recovering;
+        own->timer = 1000;
+        d.tank = own;
+        d.target = other;
+        d.solved = true;
+        d.shotsAtTarget = shots;
+        d.aimAngle = aimAngle;
+        d.aimPower = 0.5;
+    }
+    Field field;
+    Tank *own, *other;
+    DroneControl d;
+};
+
+float factor(double spread, int v) {
+    float lo = static_cast<float>(1 - spread), hi = static_cast<float>(1 + spread);
+    return lo + v / 32767.0f * (hi - lo);
+}
+
+TEST(DroneControl, ScattersTheSolutionByItsSkillNarrowingWithEveryShot) {
+    const int MAX = 32767;
+    struct Case {
+        double skill;
+        int shots;
+        double aimAngle;
+        std::vector<int> script;
+        double spread;
+        int draws;  // pairs drawn until the shot lies in range
+    } cases[] = {
+        {1.0, 0, 25, {0, MAX}, 1.0, 1},
+        {1.0, 30, 25, {0, 0}, 1.0 - 30 / 70.0, 1},
+        {1.0, 65, 25, {MAX, MAX, 0, MAX}, 1.0 / 7, 2},  // 15.7 degrees is too low
+        {0.02, 0, 25, {MAX, 0, 0, 0}, 0.02, 2},        // 23.7 degrees is too low
+        {0.02, 2, 155, {0, MAX}, 0.02 / 7, 1},
+        {0.5, 10, 155, {MAX, 1000, 0, 100}, 0.5 - 10 / 70.0, 2},  // 178 degrees is too high
+        {1.0, 0, 25, {0, 0, 0, 3000}, 1.0, 2},         // no power at all is too little
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.skill) + " after " + std::to_string(c.shots) + " shots");
+        Planner plan(c.skill, c.shots, c.aimAngle);
+        ScriptedRandom random;
+        ScriptedRandom::script = c.script;
+        EXPECT_EQ(plan.d.poll(1), C::None);
+        ASSERT_TRUE(plan.d.planned);
+        int a = c.script[2 * c.draws - 2], p = c.script[2 * c.draws - 1];
+        EXPECT_DOUBLE_EQ(plan.d.plannedAngle, 90 + (c.aimAngle - 90) * factor(c.spread, a));
+        EXPECT_DOUBLE_EQ(plan.d.plannedPower, 0.5 * factor(c.spread, p));
+        EXPECT_EQ(ScriptedRandom::reads, 2 * c.draws);
+        EXPECT_GE(plan.d.plannedAngle, 25);
+        EXPECT_LE(plan.d.plannedAngle, 155);
+        EXPECT_GE(plan.d.plannedPower, 0.04);
+        EXPECT_LE(plan.d.plannedPower, 1.1);
+
+        // A plan stands until it is carried out: no more draws.
+        EXPECT_EQ(plan.d.poll(1), C::None);
+        EXPECT_EQ(ScriptedRandom::reads, 2 * c.draws);
+    }
+}
+
+TEST(DroneControl, AnAngleThatNoScatterBringsBackIsKeptInRange) {
+    Planner plan(0.02, 0, 400);  // wandered far beyond the vertical
+    ScriptedRandom random({}, 0);
+    plan.d.poll(1);
+    EXPECT_TRUE(plan.d.planned);
+    EXPECT_EQ(ScriptedRandom::reads, 2 * DroneControl::MAX_PLAN_DRAWS);
+    EXPECT_EQ(plan.d.plannedAngle, 155);
+    EXPECT_DOUBLE_EQ(plan.d.plannedPower, 0.5 * factor(0.02, 0)) << "the last draw";
+}
+
+TEST(DroneControl, StartsTheChargeWithinHalfADegreeAndFiresAtThePlannedPower) {
+    Planner plan(0.5, 0, 25);
+    DroneControl& d = plan.d;
+    d.planned = true;
+    d.plannedAngle = 60;
+    d.plannedPower = 0.75;
+    Tank* own = plan.own;
+    struct Case {
+        S state;
+        double angle, power;
+        C command;
+    } cases[] = {
+        {S::Sweeping, 60.5, 0, C::None},       {S::Sweeping, 59.5, 0, C::None},
+        {S::Sweeping, 60.49, 0, C::StartCharge}, {S::Sweeping, 59.51, 0, C::StartCharge},
+        {S::Sweeping, 60, 0, C::StartCharge},  {S::Charging, 60, 0.7499, C::None},
+        {S::Recovering, 60, 0.8, C::None},     {S::SlowCharging, 60, 0.8, C::None},
+        {S::Charging, 60, 0.75, C::Fire},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.power));
+        own->state = c.state;
+        own->angle = c.angle;
+        own->power = c.power;
+        EXPECT_EQ(d.poll(1), c.command);
+    }
+    EXPECT_EQ(d.shotsAtTarget, 1);
+    EXPECT_FALSE(d.planned);
+    EXPECT_TRUE(d.solved) << "the next shot scatters the same solution";
+}
+
+// The computer player steering a real tank at a stand-in enemy that never
+// shoots back, step by step as in a match.
+TEST(DroneControl, AimsChargesAndFiresAShellThatLandsOnTheEnemy) {
+    Field field;
+    ScriptedRandom random;  // scatter factors as near 1 as the source gives
+    Tank* own = field.addTank(150);
+    Tank* enemy = field.addTank(600);
+    enemy->invulnerable = true;  // stays a target after the hit
+    RecordingDrone d(own, 0.02);
+    own->control = &d;
+    d.tank = own;
+
+    int steps = 0;
+    while (field.world.countType(TYPE_BULLET) == 0 && steps < 5000) {
+        field.step(1);
+        steps++;
+    }
+    ASSERT_EQ(field.world.countType(TYPE_BULLET), 1);
+    EXPECT_EQ(d.target, enemy);
+    EXPECT_EQ(d.shotsAtTarget, 1);
+
+    double plannedAngle = -1, plannedPower = -1;
+    size_t charge = 0, fire = 0;
+    for (size_t i = 0; i < d.polls.size(); i++) {
+        const RecordingDrone::Poll& p = d.polls[i];
+        if (p.command == C::StartCharge) charge = i;
+        if (p.command == C::Fire) fire = i;
+        EXPECT_TRUE(p.command == C::None || p.command == C::StartCharge || p.command == C::Fire);
+    }
+    ASSERT_GT(fire, charge);
+    ASSERT_GT(charge, 0u);
+    // The charge began in the first poll that found the gun near the plan and
+    // the shot in the first that found the power reached.
+    EXPECT_EQ(d.polls[charge].state, S::Sweeping);
+    EXPECT_EQ(d.polls[fire].state, S::Charging);
+    plannedAngle = d.polls[charge].angle;
+    plannedPower = d.polls[fire].power;
+    for (size_t i = 0; i < charge; i++) EXPECT_EQ(d.polls[i].command, C::None);
+    for (size_t i = charge + 1; i < fire; i++) {
+        EXPECT_EQ(d.polls[i].command, C::None);
+        EXPECT_EQ(d.polls[i].state, S::Charging);
+        EXPECT_LT(d.polls[i].power, plannedPower);
+    }
+    EXPECT_GT(plannedAngle, 25 - 0.5);
+    EXPECT_LT(plannedAngle, 45) << "a low shot to the right";
+
+    // While it recovers the next shot is planned from the same solution.
+    field.step(1);
+    EXPECT_EQ(own->state, S::Recovering);
+    EXPECT_TRUE(d.planned);
+    EXPECT_TRUE(d.solved);
+    EXPECT_NE(d.plannedAngle, plannedAngle);
+
+    // The shell flies and explodes on the enemy.
+    own->control = nullptr;
+    while (field.world.countType(TYPE_BULLET) == 1 && steps < 10000) {
+        field.step(1);
+        steps++;
+    }
+    ASSERT_EQ(field.world.countType(TYPE_EXPLOSION), 1);
+    Entity* blast = field.world.listType(TYPE_EXPLOSION).front();
+    EXPECT_TRUE(enemy->hitTest(blast->x, blast->y)) << blast->x << ", " << blast->y;
+}
+
+TEST(DroneControl, AChargeBegunWhenTheTargetDiesStillEndsInItsShot) {
+    Field field;
+    ScriptedRandom random;
+    Tank* own = field.addTank(150);
+    Tank* nearEnemy = field.addTank(400);
+    Tank* farEnemy = field.addTank(700);
+    RecordingDrone d(own, 0.3);
+    own->control = &d;
+    d.tank = own;
+
+    int steps = 0;
+    while (own->state != S::Charging && steps < 5000) {
+        field.step(1);
+        steps++;
+    }
+    ASSERT_EQ(own->state, S::Charging);
+    ASSERT_EQ(d.target, nearEnemy);
+    double oldPower = d.plannedPower, oldAimPower = d.aimPower;
+    nearEnemy->health = 0;
+
+    while (field.world.countType(TYPE_BULLET) == 0 && steps < 5000) {
+        field.step(1);
+        steps++;
+    }
+    ASSERT_EQ(field.world.countType(TYPE_BULLET), 1);
+    const RecordingDrone::Poll& shot = d.polls.back();
+    EXPECT_EQ(shot.command, C::Fire);
+    EXPECT_GE(shot.power, oldPower);
+    EXPECT_LT(shot.power, oldPower + 0.005 + 1e-9) << "fired as soon as the old plan's power was reached";
+    EXPECT_EQ(d.target, farEnemy);
+    EXPECT_EQ(d.shotsAtTarget, 1);
+    EXPECT_TRUE(d.solved) << "solved for the new target in the same poll";
+    EXPECT_GT(d.aimPower, oldAimPower) << "a longer shot";
+    EXPECT_FALSE(d.planned);
+    field.step(1);
+    EXPECT_TRUE(d.planned) << "the next shot is planned for the new target";
+}
+
+}  // namespace

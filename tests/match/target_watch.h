@@ -1,0 +1,68 @@
+#pragma once
+// Watching a target match from inside its World: a stand-in entity joins the
+// run's World and notes, step by step, what the field and the match did.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battlefield/world.h"
+#include "match/target_match.h"
+#include "match/target_test_support.h"
+#include "match_test_support.h"
+
+namespace tumblast::test {
+
+// One logic step as the watcher saw it, from inside the World's update: the
+// match's own bookkeeping of the previous step is done, that of this one not yet.
+struct TargetStep {
+    int slideState;
+    double progress;
+    double dt;    // the step the World updated its entities with
+    float music;  // the music level as the previous step left it
+    double elapsed, totalTime, counterElapsed, counterTotal, emphasis;
+    int hits, shots, wins;
+    bool firstOfTwo;  // the first of a frame's two steps
+};
+
+struct TargetWatch {
+    static inline TargetMatch* match = nullptr;
+    static inline std::vector<TargetStep> steps;
+    static inline int draws = 0;  // frames that showed the field
+    // Runs in each step (counted from 1), before the tank and targets move.
+    static inline std::function<void(TargetMatch&, int step)> onStep;
+    static inline bool inWorld = false;
+
+    static void start(TargetMatch* m);
+    static void stop();
+    static void join();  // called at every clock read
+    // The first step that saw the field in this state, from step `from` on; 0 if none.
+    static int firstStep(int slideState, int from = 1);
+};
+
+// Updated in every step, also while the field is away (the World updates
+// menus then).
+class TargetWatcher : public Entity {
+public:
+    ~TargetWatcher() override { TargetWatch::inWorld = false; }
+    int getType() override { return TYPE_MENU; }
+    int getUpdateOrder() override { return 1000; }  // before everything else
+    int getDrawDepth() override { return 0; }
+    void update(double dt) override;
+    void draw() override { TargetWatch::draws++; }
+};
+
+// The target match tests run in the program's folder, where the theme file
+// is read, with the shared battlefield pictures loaded, at the default speed
+// 2 (game time runs at twice real time while the field is shown).
+class TargetTest : public MatchTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string savedFolder;
+    // Loading the pictures ends the fixture's catching of message boxes; this takes it up again.
+    std::unique_ptr<MessageRecorder> caught;
+};
+
+}  // namespace tumblast::test

@@ -1,0 +1,223 @@
+#include "match/time_counter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "battlefield/world.h"
+#include "framework/font.h"
+#include "match/target_test_support.h"
+#include "match/target_board.h"
+
+using namespace tumblast;
+using namespace tumblast::test;
+
+namespace {
+
+Box drawnBoxOf(Entity& e) {
+    clearTo(0, 0, 0);
+    e.draw();
+    return drawnBox();
+}
+
+// What the counter should look like: the number with its shadow, as drawn by hand.
+std::vector<unsigned char> expectedNumber(const char* text, int x, int y, double scale) {
+    clearTo(0, 0, 0);
+    tumblast::Font* wet = FontManager::instance()->getFont("wet");
+    wet->setScale(scale, scale);
+    wet->drawTextColored(x + 2, y + 2, 0.5, 0.5, 0, 0, 0.4f, 0.4f, text);
+    wet->drawTextColored(x, y, 0.5, 0.5, 1, 1, 1, 0.4f, text);
+    return backBuffer();
+}
+
+TEST(TimeCounter, StartsInTheCornerAtRest) {
+    TimeCounter c(1500, 2);
+    EXPECT_EQ(c.x, 24);
+    EXPECT_EQ(c.y, 20);
+    EXPECT_EQ(c.elapsed, 0);
+    EXPECT_EQ(c.total, 1500);
+    EXPECT_EQ(c.timeFactor, 2);
+    EXPECT_EQ(c.lastShown, 0);
+    EXPECT_EQ(c.pulse, 1);
+    EXPECT_EQ(c.scale, 0.6);
+    EXPECT_EQ(c.emphasis, 0);
+    EXPECT_EQ(c.getUpdateOrder(), 5);
+    EXPECT_EQ(c.getDrawDepth(), 5);
+    EXPECT_EQ(c.getSlideFactor(), -0.4);
+    EXPECT_EQ(c.getType(), TYPE_NONE);
+    EXPECT_EQ(c.getProbeOrder(), -1);
+    EXPECT_FALSE(c.isSolid());
+    EXPECT_FALSE(c.isDamageable());
+    EXPECT_TRUE(c.isAlive());
+}
+
+TEST(TimeCounter, CountsRealTimeOutOfGameTime) {
+    TimeCounter c(6000, 2.5);
+    c.update(5);
+    c.update(2.5);
+    EXPECT_DOUBLE_EQ(c.elapsed, 3);
+}
+
+TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
+    ASSERT_NE(FontManager::instance()->getFont("wet"), nullptr);
+    struct Case {
+        double total, elapsed;
+        const char* shown;  // null: nothing drawn
+    } cases[] = {
+        {60000, 0, "600"}, {60001, 0, nullptr}, {1030, 0, "11"}, {1500, 1480, "1"},
+        {1500, 1500, "0"}, {1500, 1700, "0"},   {100000, 99000, "10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.total) + " - " + std::to_string(c.elapsed));
+        TimeCounter counter(c.total, 1);
+        counter.elapsed = c.elapsed;
+        counter.lastShown = 1000;
+        counter.pulse = 1;  // what a drop would raise, undone for the picture
+        clearTo(0, 0, 0);
+        double pulseBefore = counter.pulse;
+        counter.draw();
+        std::vector<unsigned char> drawn = backBuffer();
+        if (!c.shown) {
+            EXPECT_EQ(drawnBox(), Box());
+            EXPECT_EQ(counter.lastShown, 1000) << "nothing shown, nothing noted";
+            EXPECT_EQ(counter.pulse, pulseBefore);
+            continue;
+        }
+        EXPECT_EQ(counter.lastShown, std::stoi(c.shown));
+        EXPECT_EQ(counter.pulse, 1.3) << "a drop pulses";
+        EXPECT_TRUE(drawn == expectedNumber(c.shown, 24, 20, 1.3 * 0.6));
+    }
+}
+
+// Sound tests run in a process of their own (tests/CMakeLists.txt).
+TEST(SoundTimeCounter, DingsOnTheDropsToTheLastFiveSecondsAndPulsesOnEveryDrop) {
+    MessageRecorder messages;
+    SoundWatch sound;
+    TimeCounter c(800, 1);
+    c.draw();
+    EXPECT_EQ(c.lastShown, 8);
+    EXPECT_EQ(c.pulse, 1) << "the first draw does not pulse";
+    EXPECT_EQ(SoundWatch::count(SoundWatch::DING_HZ), 0);
+
+    std::vector<int> dingsAt;
+    for (int step = 0; step < 900; step++) {
+        int before = c.lastShown;
+        c.update(1);
+        SoundWatch::clear();
+        c.draw();
+        if (c.lastShown < before) {
+            EXPECT_NEAR(c.pulse, 1.3, 1e-12) << "the drop to " << c.lastShown;
+            if (SoundWatch::count(SoundWatch::DING_HZ)) dingsAt.push_back(c.lastShown);
+        } else {
+            EXPECT_EQ(SoundWatch::effects().size(), 0u);
+        }
+    }
+    EXPECT_EQ(dingsAt, (std::vector<int>{5, 4, 3, 2, 1}));
+    EXPECT_EQ(c.lastShown, 0);
+
+    // Every ding: pan 128 (seen as the library's centre), half rate, full volume.
+    SoundWatch::clear();
+    TimeCounter d(250, 1);
+    d.lastShown = 4;
+    d.draw();
+    EXPECT_EQ(SoundWatch::effects(), (std::vector<SoundWatch::Effect>{{SoundWatch::DING_HZ, 255}}));
+
+    // A bonus that lifts the number neither dings nor pulses.
+    SoundWatch::clear();
+    d.pulse = 1;
+    d.total += 400;
+    d.draw();
+    EXPECT_EQ(d.lastShown, 7);
+    EXPECT_EQ(d.pulse, 1);
+    EXPECT_TRUE(SoundWatch::effects().empty());
+}
+
+TEST(TimeCounter, ThePulseFallsBackAndMayRestBelowOne) {
+    TimeCounter c(100000, 1);
+    c.pulse = 1.3;
+    for (int i = 0; i < 7; i++) c.update(1.1);
+    EXPECT_NEAR(c.pulse, 1.3 - 7 * 0.044, 1e-12);
+    EXPECT_LT(c.pulse, 1);
+    c.update(1);
+    EXPECT_NEAR(c.pulse, 1.3 - 7 * 0.044, 1e-12) << "not raised back to 1";
+}
+
+TEST(TimeCounter, MovesToTheTopCentreForTheLastSecondsAndBackOnABonus) {
+    TimeCounter c(1000, 1);
+    c.update(449);
+    EXPECT_EQ(c.emphasis, 0);
+    EXPECT_EQ(c.x, 24);
+    c.update(1);  // 5.5 s left
+    EXPECT_EQ(c.emphasis, 0);
+    c.update(25);  // 5.25 s left
+    EXPECT_DOUBLE_EQ(c.emphasis, 0.5);
+    EXPECT_DOUBLE_EQ(c.x, 212);
+    EXPECT_DOUBLE_EQ(c.y, 60);
+    EXPECT_DOUBLE_EQ(c.scale, 0.95);
+    c.update(100);  // 4.25 s left: held at the top centre
+    EXPECT_EQ(c.emphasis, 1);
+    EXPECT_DOUBLE_EQ(c.x, 400);
+    EXPECT_DOUBLE_EQ(c.y, 100);
+    EXPECT_DOUBLE_EQ(c.scale, 1.3);
+
+    c.total += 400;  // 8.25 s left
+    c.update(10);
+    EXPECT_DOUBLE_EQ(c.emphasis, 0.8);
+    for (int i = 0; i < 3; i++) c.update(10);
+    EXPECT_NEAR(c.emphasis, 0.2, 1e-12);
+    c.update(20);
+    EXPECT_EQ(c.emphasis, 0) << "not below 0";
+    EXPECT_EQ(c.x, 24);
+    EXPECT_EQ(c.y, 20);
+    EXPECT_EQ(c.scale, 0.6);
+}
+
+TEST(TimeCounter, DrawsAtTheTopCentreLargerAtTheEnd) {
+    TimeCounter c(1000, 1);
+    c.update(800);  // 2 s left
+    c.lastShown = 2;
+    std::vector<unsigned char> expected = expectedNumber("2", 400, 100, 1.3);
+    clearTo(0, 0, 0);
+    c.draw();
+    EXPECT_TRUE(backBuffer() == expected);
+}
+
+TEST(TimeCounter, WholePixelPlaces) {
+    TimeCounter c(1000, 1);
+    c.update(465);  // emphasis 0.3: x 136.8, y 44
+    c.lastShown = 6;
+    ASSERT_DOUBLE_EQ(c.x, 136.8);
+    std::vector<unsigned char> expected = expectedNumber("6", 136, 44, c.scale);
+    clearTo(0, 0, 0);
+    c.draw();
+    EXPECT_TRUE(backBuffer() == expected);
+}
+
+// Both displays move up by 0.4 of the slide, while the field moves down.
+TEST(TimeCounterAndBoard, HalfwayThroughASlideBothAre120PixelsHigher) {
+    World world;
+    TimeCounter* counter = new TimeCounter(2000, 1);
+    TargetBoard board;
+    counter->y = 300;
+    board.y = 300;
+    world.add(counter, true);
+    world.add(&board, false);
+    Box counterAtRest = drawnBoxOf(*counter), boardAtRest = drawnBoxOf(board);
+    ASSERT_FALSE(counterAtRest.empty());
+    ASSERT_FALSE(boardAtRest.empty());
+
+    world.slideState = SLIDE_OUT;
+    world.slideProgress = 0.5;
+    clearTo(0, 0, 0);
+    world.draw();
+    Box both = drawnBox();
+    EXPECT_EQ(both.top, std::min(counterAtRest.top, boardAtRest.top) - 120);
+    EXPECT_EQ(both.bottom, std::max(counterAtRest.bottom, boardAtRest.bottom) - 120);
+    EXPECT_EQ(both.left, counterAtRest.left);
+    EXPECT_EQ(both.right, boardAtRest.right);
+    world.remove(&board);
+}
+
+}  // namespace
