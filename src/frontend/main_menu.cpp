@@ -1,5 +1,8 @@
 #include "frontend/main_menu.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "framework/fade.h"
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
@@ -7,6 +10,13 @@
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
+#include "frontend/text_line.h"
+#include "match/battle_match.h"
+#include "match/drone_control.h"
+#include "match/key_select_menu.h"
+#include "match/player.h"
+#include "match/switch_control.h"
+#include "match/target_match.h"
 #include "menu/ascender_option.h"
 #include "menu/descender_option.h"
 #include "menu/final_option.h"
@@ -215,10 +225,71 @@ int MainMenu::showUntilResult() {
     return result;
 }
 
-// The battle match plugs in here: players from the set-up cells, their switches, the match.
-void MainMenu::runBattleMode() {}
+void MainMenu::askController(Player* player) {
+    KeySelectMenu* screen = new KeySelectMenu(400, 300);
+    char title[256];
+    std::snprintf(title, sizeof title, "%s player", player->name.c_str());
+    addTextLine(screen, title, 0, 30, 0.6, player->r, player->g, player->b, player->a, {0, 30, TRANSITION_ZOOM},
+                {0, 30, TRANSITION_ZOOM});
+    addTextLine(screen, "Please press your controller.", 15, 15, 0.4, 1, 1, 1, 1, {4, 30, TRANSITION_ZOOM},
+                {4, 30, TRANSITION_ZOOM});
+    screen->transitionTo(MENU_SHOWN);
+    timer->reset();
 
-// The target match plugs in here: one player, its switch, the match.
-void MainMenu::runTargetMode() {}
+    while (screen->getState() != MENU_HIDDEN || !screen->control) {
+        double d = timer->tick() * 100;
+        do {
+            // Polled first, so a press is seen in the step it is polled.
+            pollKeys();
+            screen->update(d);
+            if (screen->control && screen->getState() == MENU_SHOWN) screen->transitionTo(MENU_HIDDEN);
+        } while (timer->nextStep() > 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glLoadIdentity();
+        screen->draw();
+        allegro_gl_flip();
+    }
+    player->control = screen->control;
+    delete screen;
+}
+
+namespace {
+struct Seat {
+    const char* name;
+    float r, g, b, a;
+};
+const Seat battleSeats[5] = {
+    {"Red", 1, 0, 0, 1}, {"Yellow", 1, 1, 0, 1}, {"Green", 0, 1, 0, 1}, {"Blue", 0, 0.4f, 1, 1}, {"White", 1, 1, 1, 1},
+};
+}  // namespace
+
+void MainMenu::runBattleMode() {
+    int rounds = roundsTable[roundsIdx];
+    int count = playersIdx + 2;
+    int computers = std::min(computersIdx, count - 1);
+    int humans = count - computers;
+
+    // The array outlives the match, which keeps a pointer to it.
+    Player* players[5];
+    for (int i = 0; i < 5; i++) {
+        const Seat& s = battleSeats[i];
+        players[i] = new Player(s.name, s.r, s.g, s.b, s.a, nullptr);
+    }
+    for (int i = 0; i < humans; i++) askController(players[i]);
+    for (int i = humans; i < count; i++) players[i]->control = new DroneControl(nullptr, skillTable[skillIdx]);
+
+    BattleMatch* match = new BattleMatch(players, count, rounds);
+    match->run();
+    for (int i = count; i < 5; i++) delete players[i];
+    delete match;
+}
+
+void MainMenu::runTargetMode() {
+    Player* players[1] = {new Player("Red", 1, 0, 0, 1, nullptr)};
+    askController(players[0]);
+    TargetMatch* match = new TargetMatch(players, startTimeTable[startTimeIdx], bonusTable[bonusIdx]);
+    match->run();
+    delete match;
+}
 
 }  // namespace tumblast

@@ -5,6 +5,7 @@ namespace tumblast {
 class FrameTimer;
 class Menu;
 class MenuOption;
+class Player;
 
 // The "Menu music" entry's callback: applies the music setting to the playing song at once.
 int onMenuMusicChanged(MenuOption* entry, int key);
@@ -28,6 +29,8 @@ public:
     int showUntilResult();
     void runBattleMode();
     void runTargetMode();
+    // Shows the capture screen until a switch is pressed and gives it to the player.
+    void askController(Player* player);
 
     Menu* main = nullptr;
     Menu* options = nullptr;

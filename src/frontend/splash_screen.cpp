@@ -4,47 +4,33 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/sprite.h"
+#include "frontend/text_line.h"
 #include "menu/menu.h"
 #include "menu/static_image.h"
 #include "menu/static_text.h"
 
 namespace tumblast {
 
-namespace {
-
-void addLine(Menu* page, const char* text, double before, double after, double scale, float r, float g, float b,
-             float a, MenuTransition appear, MenuTransition disappear) {
-    StaticText* line = new StaticText(text, before, after);
-    line->scale = scale;
-    line->textColor[0] = r;
-    line->textColor[1] = g;
-    line->textColor[2] = b;
-    line->textColor[3] = a;
-    page->addOption(line, appear, disappear);
-}
-
-}  // namespace
-
 SplashScreen::SplashScreen() {
     Sprite* logo = loadSprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE);
 
     Menu* page = pages[0] = new Menu(400, 300);
-    addLine(page, "Dravel Ostrun", 40, 40, 0.8, 1, 1, 0, 1, {0, 50, 7}, {0, 50, 7});
-    addLine(page, "presents", 20, 20, 0.5, 1, 0.8f, 0, 1, {20, 30, 5}, {20, 30, 6});
+    addTextLine(page, "Dravel Ostrun", 40, 40, 0.8, 1, 1, 0, 1, {0, 50, 7}, {0, 50, 7});
+    addTextLine(page, "presents", 20, 20, 0.5, 1, 0.8f, 0, 1, {20, 30, 5}, {20, 30, 6});
 
     page = pages[1] = new Menu(400, 300);
-    addLine(page, "A not altogether serious game", 20, 20, 0.5, 1, 1, 0.6f, 1, {0, 40, 2}, {0, 40, 6});
-    addLine(page, "about tanks", 20, 20, 0.5, 1, 1, 0.3f, 1, {80, 40, 3}, {10, 40, 6});
-    addLine(page, "and bullets, and... umm, stuff", 20, 20, 0.5, 1, 1, 0, 1, {160, 40, 2}, {20, 40, 6});
-    addLine(page, "Created for the", 60, 20, 0.5, 1, 0.9f, 0, 1, {240, 40, 5}, {30, 40, 6});
+    addTextLine(page, "A not altogether serious game", 20, 20, 0.5, 1, 1, 0.6f, 1, {0, 40, 2}, {0, 40, 6});
+    addTextLine(page, "about tanks", 20, 20, 0.5, 1, 1, 0.3f, 1, {80, 40, 3}, {10, 40, 6});
+    addTextLine(page, "and bullets, and... umm, stuff", 20, 20, 0.5, 1, 1, 0, 1, {160, 40, 2}, {20, 40, 6});
+    addTextLine(page, "Created for the", 60, 20, 0.5, 1, 0.9f, 0, 1, {240, 40, 5}, {30, 40, 6});
     page->addOption(new StaticImage(logo, 30, 30), {270, 40, 5}, {40, 40, 6});
-    addLine(page, "and brindleworks.invalid competition in 2005", 20, 20, 0.5, 1, 0.8f, 0, 1, {300, 40, 5},
+    addTextLine(page, "and brindleworks.invalid competition in 2005", 20, 20, 0.5, 1, 0.8f, 0, 1, {300, 40, 5},
             {50, 40, 6});
 
     page = pages[2] = new Menu(400, 300);
-    addLine(page, "Featuring an old Amiga song", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 4}, {20, 40, 6});
-    addLine(page, "''Pebblestorm''", 25, 25, 0.6, 1, 1, 0.1f, 1, {40, 40, 6}, {0, 40, 6});
-    addLine(page, "by Marrowby", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 5}, {20, 40, 6});
+    addTextLine(page, "Featuring an old Amiga song", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 4}, {20, 40, 6});
+    addTextLine(page, "''Pebblestorm''", 25, 25, 0.6, 1, 1, 0.1f, 1, {40, 40, 6}, {0, 40, 6});
+    addTextLine(page, "by Marrowby", 20, 20, 0.5, 1, 1, 0.9f, 1, {0, 40, 5}, {20, 40, 6});
 }
 
 SplashScreen::~SplashScreen() {

@@ -1,5 +1,6 @@
 // The menu loop driven through its pages by keys, one step at a time, on the fake clock.
 #include <allegro.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -17,6 +18,8 @@ using namespace tumblast::test;
 namespace {
 
 // Keys to press once the page is shown and the previous keys have been handled.
+// A step without a page is for the screens outside the tree (switch capture,
+// the match): its keys go in a second after the previous press.
 struct Step {
     Menu* MainMenu::*page;
     std::vector<int> keys;
@@ -28,6 +31,7 @@ size_t nextStep = 0;
 int mainShownCount = 0;
 bool mainWasShown = false;
 bool gaveUp = false;
+int lastPress = 0;
 
 // Runs at every read of the clock: at least once a frame, in the fades too.
 void drive() {
@@ -42,9 +46,15 @@ void drive() {
         open->setResult(3);
         return;
     }
-    if (nextStep >= script.size() || open->state != MENU_SHOWN || !keyQueue.empty() || keypressed()) return;
-    if (open != driven->*script[nextStep].page) return;
-    for (int code : script[nextStep].keys) simulate_keypress(code << 8);
+    if (nextStep >= script.size() || !keyQueue.empty() || keypressed()) return;
+    const Step& step = script[nextStep];
+    if (step.page) {
+        if (open->state != MENU_SHOWN || open != driven->*step.page) return;
+    } else if (open->state != MENU_HIDDEN || FakeClock::reads - lastPress < 100) {
+        return;
+    }
+    for (int code : step.keys) simulate_keypress(code << 8);
+    lastPress = FakeClock::reads;
     nextStep++;
 }
 
@@ -58,6 +68,7 @@ protected:
         mainShownCount = 0;
         mainWasShown = false;
         gaveUp = false;
+        lastPress = 0;
         FakeClock::perRead = 10000000;  // 100 frames a second
         FakeClock::onRead = drive;
     }
@@ -108,11 +119,21 @@ TEST_F(MainMenuLoop, EachFinalEntryGivesItsCode) {
 }
 
 TEST_F(MainMenuLoop, TheMenuComesBackAtItsTopAfterAMatchUntilExit) {
+    // The match reads misc/themes.ini from the current folder.
+    char previous[4096];
+    ASSERT_TRUE(getcwd(previous, sizeof previous));
+    ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
+    MessageRecorder messages;
     currentClearColor = {0, 0, 0, 1};
     script = {
         {&MainMenu::main, {KEY_ENTER}},
         {&MainMenu::battle, {KEY_RIGHT}},  // three players
         {&MainMenu::battle, {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_ENTER}},
+        // Three players and no computer: three switches to capture, then leave the match.
+        {nullptr, {KEY_SPACE}},
+        {nullptr, {KEY_A}},
+        {nullptr, {KEY_B}},
+        {nullptr, {KEY_ESC}},
         // Back at the main page, "Battle mode" still highlighted: up to "Exit".
         {&MainMenu::main, {KEY_UP, KEY_ENTER}},
     };
@@ -129,6 +150,8 @@ TEST_F(MainMenuLoop, TheMenuComesBackAtItsTopAfterAMatchUntilExit) {
     EXPECT_FLOAT_EQ(c[0], 55 / 255.0f);
     EXPECT_FLOAT_EQ(c[1], 154 / 255.0f);
     EXPECT_FLOAT_EQ(c[2], 1);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(chdir(previous), 0);
 }
 
 TEST_F(MainMenuLoop, EveryOpeningFadesFirstAndStartsFromTheTop) {
