@@ -5,7 +5,7 @@ set -e
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev \
     liblogg4-dev libopenmpt-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils \
-    xdotool x11-utils imagemagick sox libsox-fmt-all
+    xdotool x11-utils imagemagick sox libsox-fmt-all libx11-dev libxtst6
 jobs=$(nproc)
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
