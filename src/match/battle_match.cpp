@@ -86,11 +86,6 @@ void BattleMatch::run() {
     }
 }
 
-void BattleMatch::setMusicFromSlide() {
-    double p = world->slideProgress;
-    if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
-}
-
 int BattleMatch::playRound() {
     double g = 1 + 0.5 * settings[SETTING_SPEED];
     if (!theme) {
@@ -142,7 +137,7 @@ int BattleMatch::playRound() {
             // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
             world->update(shown ? g * dt : 2 * dt);
             if (isRoundOver()) result = ROUND_FINISHED;
-            setMusicFromSlide();
+            setMusicFromSlide(world);
             pollKeys();
             for (int code : keyQueue) {
                 if (code == KEY_P) world->toggleSlide();
@@ -156,7 +151,7 @@ int BattleMatch::playRound() {
     while (world->slideState != SLIDE_HIDDEN) {
         double dt = timer->tick() * 100;
         do {
-            setMusicFromSlide();
+            setMusicFromSlide(world);
             world->update(2 * dt);
         } while (timer->nextStep() > 0);
         drawFrame();

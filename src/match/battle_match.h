@@ -48,7 +48,6 @@ public:
     Scoreboard* scoreboard = nullptr;
 
 private:
-    void setMusicFromSlide();
 };
 
 }  // namespace tumblast

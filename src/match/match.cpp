@@ -9,8 +9,9 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/sound_mixer.h"
-#include "match/player.h"
 #include "battlefield/tank_control.h"
+#include "battlefield/world.h"
+#include "match/player.h"
 #include "menu/menu.h"
 
 namespace tumblast {
@@ -72,6 +73,11 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
         screen->draw();
         allegro_gl_flip();
     }
+}
+
+void Match::setMusicFromSlide(World* world) {
+    double p = world->slideProgress;
+    if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
 }
 
 }  // namespace tumblast

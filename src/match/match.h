@@ -4,6 +4,7 @@ namespace tumblast {
 
 class FrameTimer;
 class Menu;
+class World;
 class Player;
 
 // What both game modes share: the players handed over, a frame timer that
@@ -20,6 +21,8 @@ public:
     // with anyKeySkips, until any key or button is pressed) and the screen
     // has hidden again. The caller builds and deletes the screen.
     void waitForPlayers(Menu* screen, bool anyKeySkips);
+    // The menu music is silent while the field is shown and full while it is away.
+    static void setMusicFromSlide(World* world);
 
     FrameTimer* timer;
     Player** players;

@@ -69,11 +69,6 @@ void TargetMatch::run() {
     if (playMatch() == RUN_TIME_UP) showResults();
 }
 
-void TargetMatch::setMusicFromSlide() {
-    double p = world->slideProgress;
-    if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
-}
-
 int TargetMatch::playMatch() {
     double g = 1 + 0.5 * settings[SETTING_SPEED];
     if (!theme) {
@@ -143,7 +138,7 @@ int TargetMatch::playMatch() {
                 if (code == KEY_P) world->toggleSlide();
                 if (code == KEY_ESC) result = RUN_LEFT;
             }
-            setMusicFromSlide();
+            setMusicFromSlide(world);
             if (elapsed >= totalTime) {
                 if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
                 result = RUN_TIME_UP;
@@ -163,7 +158,7 @@ int TargetMatch::playMatch() {
         double t = timer->tick() * 100;
         do {
             world->update(2 * t);
-            setMusicFromSlide();
+            setMusicFromSlide(world);
         } while (timer->nextStep() > 0);
         drawFrame();
     }

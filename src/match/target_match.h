@@ -50,7 +50,6 @@ public:
     double bonusTime;    // centiseconds per destroyed target
 
 private:
-    void setMusicFromSlide();
 };
 
 }  // namespace tumblast
