@@ -88,14 +88,7 @@ void BattleMatch::run() {
 
 int BattleMatch::playRound() {
     double g = 1 + 0.5 * settings[SETTING_SPEED];
-    if (!theme) {
-        theme = Theme::load("greens");
-        if (!theme) {
-            showMessage("Unable to load theme.");
-            return ROUND_LEFT;
-        }
-    }
-    if (!background) background = new Background(theme);
+    if (!loadBackdrop(theme, background)) return ROUND_LEFT;
     if (!scoreboard) scoreboard = new Scoreboard(790, 7, players, playerCount);
 
     world = new World;
@@ -115,14 +108,7 @@ int BattleMatch::playRound() {
     world->add(scoreboard, false);
     world->add(terrain, true);
     for (int i = 0; i < playerCount; i++) world->add(tanks[i], false);
-    if (settings[SETTING_CLOUDS]) {
-        for (int j = 0; j < theme->cloudsOnScreen; j++) {
-            int picture = randomInt(0, theme->cloudsCount - 1);
-            Cloud* cloud = new Cloud(theme, picture, false);
-            cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
-            world->add(cloud, true);
-        }
-    }
+    addClouds(world, theme);
     const float* sky = theme->backgroundColor;
     fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
 

@@ -9,7 +9,13 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/sound_mixer.h"
+#include "platform/message_box.h"
+#include "framework/settings.h"
+#include "framework/random.h"
+#include "battlefield/background.h"
+#include "battlefield/cloud.h"
 #include "battlefield/tank_control.h"
+#include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "match/player.h"
 #include "menu/menu.h"
@@ -78,6 +84,28 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
 void Match::setMusicFromSlide(World* world) {
     double p = world->slideProgress;
     if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
+}
+
+bool Match::loadBackdrop(Theme*& theme, Background*& background) {
+    if (!theme) {
+        theme = Theme::load("greens");
+        if (!theme) {
+            showMessage("Unable to load theme.");
+            return false;
+        }
+    }
+    if (!background) background = new Background(theme);
+    return true;
+}
+
+void Match::addClouds(World* world, Theme* theme) {
+    if (!settings[SETTING_CLOUDS]) return;
+    for (int j = 0; j < theme->cloudsOnScreen; j++) {
+        int picture = randomInt(0, theme->cloudsCount - 1);
+        Cloud* cloud = new Cloud(theme, picture, false);
+        cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
+        world->add(cloud, true);
+    }
 }
 
 }  // namespace tumblast

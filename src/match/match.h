@@ -5,6 +5,8 @@ namespace tumblast {
 class FrameTimer;
 class Menu;
 class World;
+class Theme;
+class Background;
 class Player;
 
 // What both game modes share: the players handed over, a frame timer that
@@ -23,6 +25,11 @@ public:
     void waitForPlayers(Menu* screen, bool anyKeySkips);
     // The menu music is silent while the field is shown and full while it is away.
     static void setMusicFromSlide(World* world);
+    // Loads the theme "greens" and its background once per match; false (after
+    // the messages) when the theme cannot be had.
+    static bool loadBackdrop(Theme*& theme, Background*& background);
+    // The theme's clouds spread across the sky, when the clouds setting is on.
+    static void addClouds(World* world, Theme* theme);
 
     FrameTimer* timer;
     Player** players;

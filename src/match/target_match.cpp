@@ -71,14 +71,7 @@ void TargetMatch::run() {
 
 int TargetMatch::playMatch() {
     double g = 1 + 0.5 * settings[SETTING_SPEED];
-    if (!theme) {
-        theme = Theme::load("greens");
-        if (!theme) {
-            showMessage("Unable to load theme.");
-            return RUN_LEFT;
-        }
-    }
-    if (!background) background = new Background(theme);
+    if (!loadBackdrop(theme, background)) return RUN_LEFT;
     if (!board) board = new TargetBoard;
 
     world = new World;
@@ -95,14 +88,7 @@ int TargetMatch::playMatch() {
     world->add(terrain, true);
     world->add(tank, false);
     world->add(timeCounter, true);
-    if (settings[SETTING_CLOUDS]) {
-        for (int j = 0; j < theme->cloudsOnScreen; j++) {
-            int picture = randomInt(0, theme->cloudsCount - 1);
-            Cloud* cloud = new Cloud(theme, picture, false);
-            cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
-            world->add(cloud, true);
-        }
-    }
+    addClouds(world, theme);
     for (Target*& t : targets) t = nullptr;
     for (int j = 0; j < 3; j++) {
         double x = randomTargetX();
