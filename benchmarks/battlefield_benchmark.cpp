@@ -189,6 +189,7 @@ void BM_WorstSceneDraw(benchmark::State& state) {
 // and their debris join the World in the collision pass.
 void BM_TwentyShellsLand(benchmark::State& state) {
     useWorstSettings();
+    double collide = 0, update = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Field* field = new Field;
@@ -200,12 +201,21 @@ void BM_TwentyShellsLand(benchmark::State& state) {
             shell->vy = 1;
         }
         state.ResumeTiming();
-        field->step();
+        double t0 = threadSeconds();
+        field->world->collide();
+        double t1 = threadSeconds();
+        field->world->update(STEP);
+        double t2 = threadSeconds();
         state.PauseTiming();
+        collide += t1 - t0;
+        update += t2 - t1;
         state.counters["entities"] = static_cast<double>(field->world->allList.size());
         delete field;
         state.ResumeTiming();
     }
+    double n = static_cast<double>(state.iterations());
+    state.counters["collide_ms"] = 1e3 * collide / n;
+    state.counters["update_ms"] = 1e3 * update / n;
 }
 
 // Five tanks wrecked by blasts in the same step: floating numbers, five wreck
