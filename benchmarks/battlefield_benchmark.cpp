@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <vector>
@@ -75,8 +76,10 @@ struct Field {
         }
         for (int i = 0; i < 20; i++) {
             double angle = 50 + 4 * i, power = 0.45 + 0.012 * i;
-            fire(i % 5, angle, power, true);
+            fire(i % 5, angle, power, false);
         }
+        // Long enough for the trails to fill.
+        for (double t = 0; t < 60; t += STEP) step();
         double outer = 15 + 9 * settings[SETTING_BLAST_RADIUS];
         for (int i = 0; i < 10; i++) {
             double x = 60 + 75 * i, y = groundY(x) + 4;
@@ -299,6 +302,24 @@ void BM_WorldAddRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 60);
 }
 
+// A frame from the middle of the worst scene as a binary PPM, for comparing
+// what two builds put on the screen.
+bool writeScenePicture(const char* path) {
+    useWorstSettings();
+    Field field;
+    for (int i = 0; i < 40; i++) field.step();
+    field.drawFrame();
+    std::vector<unsigned char> pixels(800 * 600 * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    FILE* f = std::fopen(path, "wb");
+    if (!f) return false;
+    std::fprintf(f, "P6\n800 600\n255\n");
+    for (int row = 599; row >= 0; row--) std::fwrite(&pixels[row * 800 * 3], 1, 800 * 3, f);
+    return std::fclose(f) == 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_WorstSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
@@ -318,6 +339,7 @@ int main(int argc, char** argv) {
     Explosion::loadSprites();
     smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
     if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
+    if (const char* picture = std::getenv("SCENE_PICTURE")) return writeScenePicture(picture) ? 0 : 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
