@@ -18,7 +18,7 @@ void SmokeTrail::drawPoint(double px, double py, double age) {
     sharedSpriteBatch().flush();
 }
 
-// All puffs in one submission, oldest last as one by one.
+// All puffs in one submission, the oldest last.
 void SmokeTrail::draw() {
     for (const TrailPoint& p : points) addPuff(p.x, p.y, p.age);
     sharedSpriteBatch().flush();

@@ -32,26 +32,26 @@ World::~World() {
 
 // Before the first entity with a lower key, so equal keys keep the order of
 // adding: that is before the run of the highest key below this one.
-World::Node World::Sorted::insert(Entity* e) {
-    int k = (e->*key)();
-    auto notLower = firstOfKey.lower_bound(k);
-    Node before = notLower == firstOfKey.begin() ? list.end() : std::prev(notLower)->second;
-    Node node = list.insert(before, e);
-    if (notLower == firstOfKey.end() || notLower->first != k) firstOfKey.emplace_hint(notLower, k, node);
+World::Node World::insertSorted(Sorted& order, Entity* e) {
+    int k = (e->*order.key)();
+    auto notLower = order.firstOfKey.lower_bound(k);
+    Node before = notLower == order.firstOfKey.begin() ? order.list.end() : std::prev(notLower)->second;
+    Node node = order.list.insert(before, e);
+    if (notLower == order.firstOfKey.end() || notLower->first != k) order.firstOfKey.emplace_hint(notLower, k, node);
     return node;
 }
 
-void World::Sorted::erase(Node node) {
-    int k = ((*node)->*key)();
-    auto run = firstOfKey.find(k);
-    if (run != firstOfKey.end() && run->second == node) {
+void World::eraseSorted(Sorted& order, Node node) {
+    int k = ((*node)->*order.key)();
+    auto run = order.firstOfKey.find(k);
+    if (run != order.firstOfKey.end() && run->second == node) {
         Node next = std::next(node);
-        if (next != list.end() && ((*next)->*key)() == k)
+        if (next != order.list.end() && ((*next)->*order.key)() == k)
             run->second = next;
         else
-            firstOfKey.erase(run);
+            order.firstOfKey.erase(run);
     }
-    list.erase(node);
+    order.list.erase(node);
 }
 
 void World::add(Entity* e, bool owned) {
@@ -70,11 +70,11 @@ void World::add(Entity* e, bool owned) {
     p.isSolid = e->isSolid();
     if (p.isSolid) p.solid = solidList.insert(solidList.end(), e);
     p.isDrawn = e->getDrawDepth() >= 0;
-    if (p.isDrawn) p.drawn = drawOrder.insert(e);
+    if (p.isDrawn) p.drawn = insertSorted(drawOrder, e);
     p.isUpdated = e->getUpdateOrder() >= 0;
-    if (p.isUpdated) p.updated = updateOrder.insert(e);
+    if (p.isUpdated) p.updated = insertSorted(updateOrder, e);
     p.isProbed = e->getProbeOrder() >= 0;
-    if (p.isProbed) p.probed = probeOrder.insert(e);
+    if (p.isProbed) p.probed = insertSorted(probeOrder, e);
     places.emplace(e, p);
 }
 
@@ -90,9 +90,9 @@ void World::remove(Entity* e) {
             ofType->second.erase(p.ofType);
             if (ofType->second.empty()) byType.erase(ofType);
         }
-        if (p.isDrawn) drawOrder.erase(p.drawn);
-        if (p.isUpdated) updateOrder.erase(p.updated);
-        if (p.isProbed) probeOrder.erase(p.probed);
+        if (p.isDrawn) eraseSorted(drawOrder, p.drawn);
+        if (p.isUpdated) eraseSorted(updateOrder, p.updated);
+        if (p.isProbed) eraseSorted(probeOrder, p.probed);
         if (p.isSolid) solidList.erase(p.solid);
         if (p.isOwned) {
             ownedList.erase(p.owned);

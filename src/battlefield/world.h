@@ -52,8 +52,6 @@ private:
         std::list<Entity*>& list;
         int (Entity::*key)();
         std::map<int, Node> firstOfKey;
-        Node insert(Entity* e);
-        void erase(Node node);
     };
 
     // Where one adding of an entity stands in each list.
@@ -61,6 +59,9 @@ private:
         Node all, typed, owned, drawn, updated, probed, solid, ofType;
         bool isTyped, isOwned, isDrawn, isUpdated, isProbed, isSolid;
     };
+
+    static Node insertSorted(Sorted& order, Entity* e);
+    static void eraseSorted(Sorted& order, Node node);
 
     Sorted drawOrder, updateOrder, probeOrder;
     std::unordered_multimap<Entity*, Place> places;
