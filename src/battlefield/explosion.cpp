@@ -5,6 +5,7 @@
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
+#include "framework/sprite_batch.h"
 
 namespace tumblast {
 
@@ -77,7 +78,9 @@ void Explosion::onCollision(Entity*, Entity* probe) {
     probe->damage(damageNow);
 }
 
+// The circle and the flames of each blend mode go out in one submission each.
 void Explosion::draw() {
+    SpriteBatch& batch = sharedSpriteBatch();
     double t = elapsed / duration;
     bool detailed = settings[SETTING_EXPLOSION_DETAIL] > 0;
     if (Sprite* circle = explosionCircleSprite) {
@@ -90,11 +93,14 @@ void Explosion::draw() {
         circle->tint[2] = color[2];
         circle->tint[3] = static_cast<float>(k * (1 - t));
         circle->blendMode = detailed ? BLEND_ADDITIVE : BLEND_ALPHA;
-        circle->draw(static_cast<float>(x), static_cast<float>(y));
+        batch.add(*circle, static_cast<float>(x), static_cast<float>(y));
     }
 
     Sprite* flame = explosionFlameSprite;
-    if (!detailed || !flame) return;
+    if (!detailed || !flame) {
+        batch.flush();
+        return;
+    }
     double alpha = t <= 0.5 ? 0.8 : 0.8 - 1.6 * (t - 0.5);
     flame->useScale = true;
     flame->useRotation = true;
@@ -107,8 +113,9 @@ void Explosion::draw() {
         flame->blendMode = flameBlend[i];
         flame->scaleX = flame->scaleY = static_cast<float>(radius * flameSize[i]);
         flame->angle = static_cast<float>(radius * flameSpin[i]);
-        flame->draw(static_cast<float>(x + radius * flameX[i]), static_cast<float>(y + radius * flameY[i]));
+        batch.add(*flame, static_cast<float>(x + radius * flameX[i]), static_cast<float>(y + radius * flameY[i]));
     }
+    batch.flush();
 }
 
 void Explosion::loadSprites() {

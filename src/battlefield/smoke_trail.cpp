@@ -2,6 +2,7 @@
 
 #include "framework/random.h"
 #include "framework/sprite.h"
+#include "framework/sprite_batch.h"
 
 namespace tumblast {
 
@@ -13,6 +14,17 @@ SmokeTrail::SmokeTrail(Airborne* source, double minDistance, double maxAge, floa
 SmokeTrail::~SmokeTrail() { points.clear(); }
 
 void SmokeTrail::drawPoint(double px, double py, double age) {
+    addPuff(px, py, age);
+    sharedSpriteBatch().flush();
+}
+
+// All puffs in one submission, the oldest last.
+void SmokeTrail::draw() {
+    for (const TrailPoint& p : points) addPuff(p.x, p.y, p.age);
+    sharedSpriteBatch().flush();
+}
+
+void SmokeTrail::addPuff(double px, double py, double age) {
     Sprite* puff = smokeSprite;
     if (!puff) return;
     double h = age / maxAge;
@@ -24,7 +36,7 @@ void SmokeTrail::drawPoint(double px, double py, double age) {
     // A fresh turn every frame keeps the smoke churning.
     puff->angle = randomFloat(0, 360);
     puff->useRotation = true;
-    puff->draw(static_cast<float>(px), static_cast<float>(py));
+    sharedSpriteBatch().add(*puff, static_cast<float>(px), static_cast<float>(py));
 }
 
 }  // namespace tumblast

@@ -14,8 +14,12 @@ public:
     SmokeTrail(Airborne* source, double minDistance, double maxAge, float r, float g, float b, float a);
     ~SmokeTrail() override;
     void drawPoint(double x, double y, double age) override;
+    void draw() override;
 
     float color[4];
+
+private:
+    void addPuff(double x, double y, double age);
 };
 
 }  // namespace tumblast

@@ -1,6 +1,6 @@
 #include "battlefield/world.h"
 
-#include <algorithm>
+#include <iterator>
 
 #include "framework/entity.h"
 #include "framework/gl.h"
@@ -13,7 +13,10 @@ World::World()
       friction(0.00025 * settings[SETTING_FRICTION]),
       wind(0),
       slideState(SLIDE_SHOWN),
-      slideProgress(0) {}
+      slideProgress(0),
+      drawOrder{drawList, &Entity::getDrawDepth, {}},
+      updateOrder{updateList, &Entity::getUpdateOrder, {}},
+      probeOrder{probeList, &Entity::getProbeOrder, {}} {}
 
 World::~World() {
     for (Entity* e : ownedList) delete e;
@@ -27,36 +30,78 @@ World::~World() {
     deadList.clear();
 }
 
-// Before the first entity with a lower key, so equal keys keep the order of adding.
-void World::insertSorted(std::list<Entity*>& list, Entity* e, int (Entity::*key)()) {
-    auto it = list.begin();
-    while (it != list.end() && !((e->*key)() > ((*it)->*key)())) ++it;
-    list.insert(it, e);
+// Before the first entity with a lower key, so equal keys keep the order of
+// adding: that is before the run of the highest key below this one.
+World::Node World::insertSorted(Sorted& order, Entity* e) {
+    int k = (e->*order.key)();
+    auto notLower = order.firstOfKey.lower_bound(k);
+    Node before = notLower == order.firstOfKey.begin() ? order.list.end() : std::prev(notLower)->second;
+    Node node = order.list.insert(before, e);
+    if (notLower == order.firstOfKey.end() || notLower->first != k) order.firstOfKey.emplace_hint(notLower, k, node);
+    return node;
+}
+
+void World::eraseSorted(Sorted& order, Node node) {
+    int k = ((*node)->*order.key)();
+    auto run = order.firstOfKey.find(k);
+    if (run != order.firstOfKey.end() && run->second == node) {
+        Node next = std::next(node);
+        if (next != order.list.end() && ((*next)->*order.key)() == k)
+            run->second = next;
+        else
+            order.firstOfKey.erase(run);
+    }
+    order.list.erase(node);
 }
 
 void World::add(Entity* e, bool owned) {
-    allList.push_back(e);
-    if (e->getType() != TYPE_NONE) typedList.push_back(e);
-    if (owned) ownedList.push_back(e);
+    Place p{};
+    p.all = allList.insert(allList.end(), e);
+    int type = e->getType();
+    p.isTyped = type != TYPE_NONE;
+    if (p.isTyped) {
+        p.typed = typedList.insert(typedList.end(), e);
+        std::list<Entity*>& ofType = byType[type];
+        p.ofType = ofType.insert(ofType.end(), e);
+    }
+    p.isOwned = owned;
+    if (owned) p.owned = ownedList.insert(ownedList.end(), e);
     e->world = this;
-    if (e->isSolid()) solidList.push_back(e);
-    if (e->getDrawDepth() >= 0) insertSorted(drawList, e, &Entity::getDrawDepth);
-    if (e->getUpdateOrder() >= 0) insertSorted(updateList, e, &Entity::getUpdateOrder);
-    if (e->getProbeOrder() >= 0) insertSorted(probeList, e, &Entity::getProbeOrder);
+    p.isSolid = e->isSolid();
+    if (p.isSolid) p.solid = solidList.insert(solidList.end(), e);
+    p.isDrawn = e->getDrawDepth() >= 0;
+    if (p.isDrawn) p.drawn = insertSorted(drawOrder, e);
+    p.isUpdated = e->getUpdateOrder() >= 0;
+    if (p.isUpdated) p.updated = insertSorted(updateOrder, e);
+    p.isProbed = e->getProbeOrder() >= 0;
+    if (p.isProbed) p.probed = insertSorted(probeOrder, e);
+    places.emplace(e, p);
 }
 
 void World::remove(Entity* e) {
-    allList.remove(e);
-    if (e->getType() != TYPE_NONE) typedList.remove(e);
-    e->world = nullptr;
-    if (e->getDrawDepth() >= 0) drawList.remove(e);
-    if (e->getUpdateOrder() >= 0) updateList.remove(e);
-    if (e->getProbeOrder() >= 0) probeList.remove(e);
-    if (e->isSolid()) solidList.remove(e);
-    if (std::find(ownedList.begin(), ownedList.end(), e) != ownedList.end()) {
-        delete e;
-        ownedList.remove(e);
+    auto [first, last] = places.equal_range(e);
+    bool owned = false;
+    for (auto it = first; it != last; ++it) {
+        Place& p = it->second;
+        allList.erase(p.all);
+        if (p.isTyped) {
+            typedList.erase(p.typed);
+            auto ofType = byType.find(e->getType());
+            ofType->second.erase(p.ofType);
+            if (ofType->second.empty()) byType.erase(ofType);
+        }
+        if (p.isDrawn) eraseSorted(drawOrder, p.drawn);
+        if (p.isUpdated) eraseSorted(updateOrder, p.updated);
+        if (p.isProbed) eraseSorted(probeOrder, p.probed);
+        if (p.isSolid) solidList.erase(p.solid);
+        if (p.isOwned) {
+            ownedList.erase(p.owned);
+            owned = true;
+        }
     }
+    places.erase(first, last);
+    e->world = nullptr;
+    if (owned) delete e;
 }
 
 void World::update(double dt) {
@@ -132,17 +177,13 @@ void World::toggleSlide() {
 }
 
 int World::countType(int type) {
-    int n = 0;
-    for (Entity* e : typedList)
-        if (e->getType() == type) n++;
-    return n;
+    auto ofType = byType.find(type);
+    return ofType == byType.end() ? 0 : static_cast<int>(ofType->second.size());
 }
 
 std::list<Entity*> World::listType(int type) {
-    std::list<Entity*> result;
-    for (Entity* e : typedList)
-        if (e->getType() == type) result.push_back(e);
-    return result;
+    auto ofType = byType.find(type);
+    return ofType == byType.end() ? std::list<Entity*>() : ofType->second;
 }
 
 std::list<Entity*> World::listAll() { return allList; }

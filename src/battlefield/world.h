@@ -1,5 +1,7 @@
 #pragma once
 #include <list>
+#include <map>
+#include <unordered_map>
 
 namespace tumblast {
 
@@ -42,7 +44,28 @@ public:
     double slideProgress;
 
 private:
-    static void insertSorted(std::list<Entity*>& list, Entity* e, int (Entity::*key)());
+    using Node = std::list<Entity*>::iterator;
+
+    // A list in descending order of a key, with the first element of each run
+    // of equal keys, so an insertion or removal never walks the list.
+    struct Sorted {
+        std::list<Entity*>& list;
+        int (Entity::*key)();
+        std::map<int, Node> firstOfKey;
+    };
+
+    // Where one adding of an entity stands in each list.
+    struct Place {
+        Node all, typed, owned, drawn, updated, probed, solid, ofType;
+        bool isTyped, isOwned, isDrawn, isUpdated, isProbed, isSolid;
+    };
+
+    static Node insertSorted(Sorted& order, Entity* e);
+    static void eraseSorted(Sorted& order, Node node);
+
+    Sorted drawOrder, updateOrder, probeOrder;
+    std::unordered_multimap<Entity*, Place> places;
+    std::map<int, std::list<Entity*>> byType;  // typedList split by type, each in the order of adding
 };
 
 }  // namespace tumblast

@@ -78,16 +78,7 @@ Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
     return sprite;
 }
 
-void Sprite::draw(float x, float y) {
-    if (texture == 0) return;
-    glPushMatrix();
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTranslatef(x, y, 0);
-    if (useRotation) glRotatef(angle, 0, 0, -1);
-    if (useScale) glScalef(scaleX, scaleY, 1);
-
+void setBlendState(int blendMode) {
     switch (blendMode) {
     case BLEND_NONE:
         glDisable(GL_BLEND);
@@ -109,6 +100,19 @@ void Sprite::draw(float x, float y) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
         break;
     }
+}
+
+void Sprite::draw(float x, float y) {
+    if (texture == 0) return;
+    glPushMatrix();
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTranslatef(x, y, 0);
+    if (useRotation) glRotatef(angle, 0, 0, -1);
+    if (useScale) glScalef(scaleX, scaleY, 1);
+
+    setBlendState(blendMode);
     if (useTint)
         glColor4f(tint[0], tint[1], tint[2], tint[3]);
     else

@@ -39,6 +39,9 @@ Sprite* loadSprite(const char* path, int flags);
 unsigned int* loadTexture(const char* path, int internalFormat, int textureFlags);
 unsigned int* makeTexture(BITMAP* picture, int internalFormat, int textureFlags);
 
+// Blending and alpha test as the blend mode says.
+void setBlendState(int blendMode);
+
 // Sides that are not powers of two are raised to the next one.
 int nextPowerOfTwo(int n);
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,61 @@ TEST_F(WorldTest, HigherKeysComeFirstAndEqualKeysKeepTheOrderOfAdding) {
     EXPECT_EQ(names(world.drawList), expected);
     EXPECT_EQ(names(world.updateList), expected);
     EXPECT_EQ(names(world.probeList), expected);
+}
+
+// The sorted lists against the plain rule (before the first element with a
+// lower key) while entities with many equal and unequal keys come and go.
+TEST_F(WorldTest, SortedListsKeepTheirOrderThroughManyAddsAndRemovals) {
+    std::vector<std::unique_ptr<Thing>> things;
+    std::vector<Thing*> byDraw, byUpdate, byProbe;
+    auto place = [](std::vector<Thing*>& list, Thing* t, int Thing::*key) {
+        if (t->*key < 0) return;
+        auto it = list.begin();
+        while (it != list.end() && !(t->*key > (*it)->*key)) ++it;
+        list.insert(it, t);
+    };
+    auto take = [](std::vector<Thing*>& list, Thing* t) { list.erase(std::remove(list.begin(), list.end(), t), list.end()); };
+    auto check = [&](const char* when) {
+        auto expect = [](const std::vector<Thing*>& list) {
+            std::vector<std::string> result;
+            for (Thing* t : list) result.push_back(t->name);
+            return result;
+        };
+        EXPECT_EQ(names(world.drawList), expect(byDraw)) << when;
+        EXPECT_EQ(names(world.updateList), expect(byUpdate)) << when;
+        EXPECT_EQ(names(world.probeList), expect(byProbe)) << when;
+    };
+    auto add = [&](int i) {
+        things.push_back(std::make_unique<Thing>("t" + std::to_string(i), i % 3, i * 7 % 5 - 1, i * 3 % 4,
+                                                 (i * 5 % 7) % 3 - 1));
+        Thing* t = things.back().get();
+        world.add(t, false);
+        place(byDraw, t, &Thing::draw_);
+        place(byUpdate, t, &Thing::update_);
+        place(byProbe, t, &Thing::probe_);
+    };
+    auto removeAt = [&](size_t i) {
+        Thing* t = things[i].get();
+        world.remove(t);
+        take(byDraw, t);
+        take(byUpdate, t);
+        take(byProbe, t);
+    };
+
+    for (int i = 0; i < 60; i++) add(i);
+    check("after adding");
+    // The first, the last and the middle of runs of equal keys, and whole runs.
+    for (size_t i : {0u, 59u, 1u, 2u, 30u, 31u, 32u, 33u, 45u, 5u, 10u, 15u, 20u, 25u}) removeAt(i);
+    check("after removing");
+    for (int i = 60; i < 90; i++) add(i);
+    check("after adding again");
+    for (size_t i = 0; i < things.size(); i++)
+        if (things[i]->world) removeAt(i);
+    check("emptied");
+    EXPECT_TRUE(world.allList.empty() && world.typedList.empty() && world.solidList.empty());
+    EXPECT_EQ(world.countType(1), 0);
+    add(90);
+    check("one more");
 }
 
 TEST_F(WorldTest, DeadOwnedEntitiesAreDeletedAndDeadUnownedOnlyTakenOut) {

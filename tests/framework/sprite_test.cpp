@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/gl.h"
+#include "support/gl_state.h"
 #include "support/screen_pixels.h"
 #include "support/test_support.h"
 
@@ -30,13 +31,6 @@ std::unique_ptr<Sprite> spriteOf(BITMAP* bmp, int flags) {
     return sprite;
 }
 
-void clearTo(float r, float g, float b) {
-    glClearColor(r, g, b, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glClearColor(0, 0, 0, 1);
-    glLoadIdentity();
-}
-
 GLint textureLevel(unsigned int texture, GLenum what) {
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint value = 0;
@@ -44,33 +38,6 @@ GLint textureLevel(unsigned int texture, GLenum what) {
     glBindTexture(GL_TEXTURE_2D, 0);
     return value;
 }
-
-// The drawing state a Sprite may change, read back from OpenGL.
-struct GlState {
-    GLboolean blend, alphaTest, texture2D;
-    GLint blendSrc, blendDst, alphaFunc, binding;
-    GLfloat alphaRef, color[4], modelView[16];
-
-    static GlState read() {
-        GlState s;
-        s.blend = glIsEnabled(GL_BLEND);
-        s.alphaTest = glIsEnabled(GL_ALPHA_TEST);
-        s.texture2D = glIsEnabled(GL_TEXTURE_2D);
-        glGetIntegerv(GL_BLEND_SRC, &s.blendSrc);
-        glGetIntegerv(GL_BLEND_DST, &s.blendDst);
-        glGetIntegerv(GL_ALPHA_TEST_FUNC, &s.alphaFunc);
-        glGetIntegerv(GL_TEXTURE_BINDING_2D, &s.binding);
-        glGetFloatv(GL_ALPHA_TEST_REF, &s.alphaRef);
-        glGetFloatv(GL_CURRENT_COLOR, s.color);
-        glGetFloatv(GL_MODELVIEW_MATRIX, s.modelView);
-        return s;
-    }
-    bool operator==(const GlState& o) const {
-        return blend == o.blend && alphaTest == o.alphaTest && texture2D == o.texture2D && blendSrc == o.blendSrc &&
-               blendDst == o.blendDst && alphaFunc == o.alphaFunc && binding == o.binding && alphaRef == o.alphaRef &&
-               std::memcmp(color, o.color, sizeof color) == 0 && std::memcmp(modelView, o.modelView, sizeof modelView) == 0;
-    }
-};
 
 // Something unlike what any blend mode sets.
 void setOddState(GLuint otherTexture) {

@@ -1,0 +1,67 @@
+#include "framework/sprite_batch.h"
+
+#include <cmath>
+
+#include "framework/gl.h"
+#include "framework/sprite.h"
+
+namespace tumblast {
+
+void SpriteBatch::add(const Sprite& sprite, float x, float y) {
+    if (sprite.texture == 0) return;
+    if (!vertices.empty() && (sprite.texture != texture || sprite.blendMode != blendMode)) flush();
+    texture = sprite.texture;
+    blendMode = sprite.blendMode;
+
+    // Scale, then rotate about the anchor, then move it onto (x, y): the
+    // transforms Sprite::draw hands to OpenGL, applied here to the corners.
+    float sx = sprite.useScale ? sprite.scaleX : 1, sy = sprite.useScale ? sprite.scaleY : 1;
+    float c = 1, s = 0;
+    if (sprite.useRotation) {
+        float a = static_cast<float>(sprite.angle * M_PI / 180);
+        c = std::cos(a);
+        s = std::sin(a);
+    }
+    float left = -sprite.anchorX * sprite.width, right = (1 - sprite.anchorX) * sprite.width;
+    float top = -sprite.anchorY * sprite.height, bottom = (1 - sprite.anchorY) * sprite.height;
+    const float white[4] = {1, 1, 1, 1};
+    const float* color = sprite.useTint ? sprite.tint : white;
+    const float corners[4][4] = {
+        {left, top, 0, 0},
+        {right, top, sprite.uMax, 0},
+        {right, bottom, sprite.uMax, sprite.vMax},
+        {left, bottom, 0, sprite.vMax},
+    };
+    for (const float* k : corners) {
+        // A positive angle turns counter-clockwise on a screen whose y grows downwards.
+        float px = k[0] * sx, py = k[1] * sy;
+        vertices.push_back(Vertex{x + c * px + s * py, y - s * px + c * py, k[2], k[3],
+                                  {color[0], color[1], color[2], color[3]}});
+    }
+}
+
+void SpriteBatch::flush() {
+    if (vertices.empty()) return;
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    setBlendState(blendMode);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].x);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &vertices[0].u);
+    glColorPointer(4, GL_FLOAT, sizeof(Vertex), vertices[0].color);
+    glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(vertices.size()));
+    glPopClientAttrib();
+    glPopAttrib();
+    vertices.clear();
+}
+
+SpriteBatch& sharedSpriteBatch() {
+    static SpriteBatch batch;
+    return batch;
+}
+
+}  // namespace tumblast
