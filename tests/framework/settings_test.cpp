@@ -1,6 +1,7 @@
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -126,10 +127,23 @@ TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
     EXPECT_STREQ(dataPath("/etc/hostname"), "/etc/hostname");
 }
 
-TEST(DataPath, AVeryLongPathIsCutInsideTheBuffer) {
-    std::string longPath(3 * PATH_BUFFER_SIZE, 'a');
-    const char* result = dataPath(longPath.c_str());
-    EXPECT_LT(std::strlen(result), static_cast<size_t>(PATH_BUFFER_SIZE));
+TEST(DataPath, FoldersAndPathsOfAnyLengthAreJoinedWhole) {
+    std::string saved = programFolder;
+    for (size_t length : {1022u, 1023u, 1024u, 2048u, 4000u, 12000u}) {
+        programFolder = "/" + std::string(length - 2, 'd') + "/";
+        EXPECT_EQ(std::string(dataPath("gfx/tanks/body.tga")), programFolder + "gfx/tanks/body.tga") << length;
+        std::string absolute = "/" + std::string(length, 'a');
+        EXPECT_EQ(std::string(dataPath(absolute.c_str())), absolute) << length;
+    }
+    programFolder = saved;
+}
+
+TEST(DataPath, TheProgramFolderIsTheFolderOfTheRunningProgram) {
+    char link[8192];
+    ssize_t length = readlink("/proc/self/exe", link, sizeof link);
+    ASSERT_GT(length, 0);
+    std::string executable(link, length);
+    EXPECT_EQ(programFolder, executable.substr(0, executable.rfind('/') + 1));
 }
 
 }  // namespace
