@@ -1,5 +1,6 @@
 # Installed in folders of 1,024, 2,048 and 4,000 characters, the game finds
-# every data file (no message box), shows its main menu and ends on "Exit".
+# every data file (no message box) for its menus and a target match, and ends
+# on "Exit" or, in the match, on SIGTERM.
 game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
@@ -28,10 +29,17 @@ for length in 1024 2048 4000; do
     printf '[Accesibility]\ncycle_speed = 4\n' > settings.ini
     # launch_game starts $game.
     game=$folder/tumblast
+    link_theme_data
     start_to_main_menu
+    if [ "$length" = 1024 ]; then
+        select_row "$GAME_WINDOW" $EXIT_ROW Exit
+    else
+        start_target_match
+        sky_left_menu_blue "$GAME_WINDOW" || fail "folder of $length characters: no match on screen"
+        kill -s TERM "$GAME_PID"
+    fi
     box=$(xdotool search --class xmessage 2>/dev/null | head -1)
     [ -z "$box" ] || fail "folder of $length characters: $(pgrep -a xmessage)"
-    select_row "$GAME_WINDOW" $EXIT_ROW Exit
     wait_exit "$GAME_PID" 20
     [ "$EXIT_CODE" = 0 ] || fail "folder of $length characters: exit code $EXIT_CODE"
     keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)

@@ -117,7 +117,7 @@ enter_work_folder() {
 
 # The theme and its clouds are read from the current folder, beside settings.ini.
 link_theme_data() {
-    ln -s "$(dirname "$game")/misc" "$(dirname "$game")/gfx" .
+    ln -sf "$(dirname "$game")/misc" "$(dirname "$game")/gfx" .
 }
 
 # From the main menu, with the switch alone: Options, Sound, "Sound effects",
@@ -128,6 +128,11 @@ switch_sound_effects_off() {
     select_row "$GAME_WINDOW" 312 "Sound effects"
     select_row "$GAME_WINDOW" 302 Off
     select_row "$GAME_WINDOW" 352 "Back (Sound)"
+}
+
+# Whether the window shows something other than the menus' sky at its top left.
+sky_left_menu_blue() {
+    [ "$(pixel_of_window "$1" 20 20)" != "55,154,255" ]
 }
 
 # From the main menu into a target match: "Target mode", "Start", the switch

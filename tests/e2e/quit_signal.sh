@@ -19,10 +19,7 @@ for run in $(seq 1 12); do
         select_row "$GAME_WINDOW" 382 "Back (Options)"
     fi
     start_target_match
-    # In the match the sky has left the menu's blue.
-    import -window "$GAME_WINDOW" "$work/match.png" 2>/dev/null
-    sky=$($CONVERT "$work/match.png" -format "%[fx:int(255*p{20,20}.r)],%[fx:int(255*p{20,20}.g)],%[fx:int(255*p{20,20}.b)]" info:)
-    [ "$sky" != "55,154,255" ] || fail "run $run: no match on screen"
+    sky_left_menu_blue "$GAME_WINDOW" || fail "run $run: no match on screen"
     started=$(date +%s%N)
     kill -s "$signal" "$GAME_PID"
     wait_exit "$GAME_PID" 10

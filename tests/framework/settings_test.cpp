@@ -115,6 +115,21 @@ TEST_F(SettingsTest, SavingWritesAllSixteenKeysInTheirSections) {
     for (int i = 0; i < SETTING_COUNT; i++) EXPECT_EQ(settings[i], i % 2);
 }
 
+TEST_F(SettingsTest, SavingReplacesTheFileWholeAndKeepsWhatElseItHeld) {
+    TempDir dir;
+    dir.write("settings.ini", "[Mine]\nnote = kept\n\n[Sound]\nsfx = 1\n");
+    // Left over from a run that was cut short.
+    dir.write("settings.ini.new", "[Sound]\nsfx = 1\nhalf");
+    loadSettings();
+    settings[SETTING_SFX] = 0;
+    saveSettings();
+    std::string text = dir.read("settings.ini");
+    EXPECT_EQ(text.rfind("[Mine]\nnote = kept\n", 0), 0u) << text;
+    EXPECT_NE(text.find("sfx = 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("half"), std::string::npos) << text;
+    EXPECT_EQ(access((dir.path() + "/settings.ini.new").c_str(), F_OK), -1) << "the temporary file is gone";
+}
+
 TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
     std::string folder = programFolder;
     ASSERT_FALSE(folder.empty());
