@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "framework/settings.h"
@@ -14,7 +15,15 @@ namespace tumblast {
 namespace {
 
 volatile sig_atomic_t quitAsked = 0;
+std::atomic<bool> displayLost{false};
 pthread_t mainThread;
+
+bool onMainThread() { return pthread_equal(pthread_self(), mainThread) != 0; }
+
+void saveAndEnd() {
+    saveSettings();
+    _exit(1);
+}
 
 // Allegro's own handler shuts the library down inside the signal, where it
 // can deadlock or abort; here the signal only asks the loops to end.
@@ -32,9 +41,13 @@ void onQuitSignal(int number) {
 // locks held by the X call that failed; nothing here calls into X again.
 int onLostDisplay(Display* display) {
     std::fprintf(stderr, "X connection to %s broken.\n", DisplayString(display));
-    // The settings file is only ever used by the main thread, never inside an
-    // X call, which is where it stands now; another thread leaves it as it is.
-    if (pthread_equal(pthread_self(), mainThread)) saveSettings();
+    // Only the main thread uses the settings file, never inside an X call,
+    // which is where it stands now. Found by Allegro's input thread instead,
+    // the loss is handed to the main thread's next loop check; should that
+    // not come (it may wait on the lock this thread holds), the file stays as it was.
+    if (onMainThread()) saveAndEnd();
+    displayLost = true;
+    usleep(1000000);
     _exit(1);
 }
 
@@ -51,7 +64,10 @@ void installQuitHandlers() {
     XSetIOErrorHandler(onLostDisplay);
 }
 
-bool quitRequested() { return quitAsked != 0; }
+bool quitRequested() {
+    if (displayLost && onMainThread()) saveAndEnd();
+    return quitAsked != 0;
+}
 
 void requestQuit() { quitAsked = 1; }
 
