@@ -2,6 +2,7 @@
 
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
+#include "framework/quit_request.h"
 
 namespace tumblast {
 
@@ -20,7 +21,7 @@ void fadeClearColor(float r, float g, float b, float a, double duration) {
                          currentClearColor.b * (1 - u) + b * u, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             allegro_gl_flip();
-        } while (t < 1);
+        } while (t < 1 && !quitRequested());
     }
     currentClearColor = {r, g, b, a};
     glClearColor(r, g, b, 1);

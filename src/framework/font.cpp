@@ -197,13 +197,12 @@ Font* FontManager::getFont(const char* name) {
     if (it == fonts.end()) it = fonts.emplace(name, nullptr).first;
     if (it->second) return it->second;
 
-    char sheetPath[PATH_BUFFER_SIZE], metricsPath[PATH_BUFFER_SIZE];
-    std::snprintf(sheetPath, sizeof sheetPath, "fonts/%s.pcx", name);
-    ustrzcpy(sheetPath, sizeof sheetPath, dataPath(sheetPath));
-    std::snprintf(metricsPath, sizeof metricsPath, "fonts/%s.metrics", name);
-    ustrzcpy(metricsPath, sizeof metricsPath, dataPath(metricsPath));
+    // dataPath shares one buffer, so the first path is copied out.
+    const std::string folder = std::string("fonts/") + name;
+    const std::string sheetPath = dataPath((folder + ".pcx").c_str());
+    const std::string metricsPath = dataPath((folder + ".metrics").c_str());
 
-    Font* font = Font::load(sheetPath, metricsPath);
+    Font* font = Font::load(sheetPath.c_str(), metricsPath.c_str());
     if (!font) showMessage("Unable to load font '%s'.", name);
     it->second = font;
     return font;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "framework/gl.h"
+#include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 
@@ -16,6 +17,7 @@ void initAllegro() {
         showMessage("Error setting up display: %s", allegro_error[0] ? allegro_error : "no display found");
         std::exit(-1);
     }
+    installQuitHandlers();
     loadSettings();
     install_allegro_gl();
 

@@ -1,11 +1,15 @@
 #include "framework/settings.h"
 
 #include <allegro.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 namespace tumblast {
 
 int settings[SETTING_COUNT];
-char programFolder[PATH_BUFFER_SIZE];
+std::string programFolder;
 
 // The section spellings are part of the file format.
 const SettingInfo settingInfo[SETTING_COUNT] = {
@@ -28,8 +32,32 @@ const SettingInfo settingInfo[SETTING_COUNT] = {
 };
 
 namespace {
-char dataPathBuffer[PATH_BUFFER_SIZE];
+
+std::string dataPathBuffer;
+
+// Allegro's get_executable_name and path helpers stop at 1,023 characters,
+// so the link is read here, growing the buffer until the whole path fits.
+std::string executablePath() {
+    std::string path(256, '\0');
+    for (;;) {
+        ssize_t length = readlink("/proc/self/exe", &path[0], path.size());
+        if (length < 0) break;
+        if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
+        path.resize(path.size() * 2);
+    }
+    char fallback[1024];
+    get_executable_name(fallback, sizeof fallback);
+    return fallback;
 }
+
+// The new file starts as the old one, so the keys and order it had are kept.
+void copyFile(const char* from, const char* to) {
+    std::ifstream in(from, std::ios::binary);
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
+    if (in) out << in.rdbuf();
+}
+
+}  // namespace
 
 void loadSettings() {
     set_config_file("settings.ini");
@@ -42,24 +70,29 @@ void loadSettings() {
         settings[i] = value;
     }
 
-    char executable[PATH_BUFFER_SIZE];
-    get_executable_name(executable, sizeof executable);
-    replace_filename(programFolder, executable, "", sizeof programFolder);
+    const std::string executable = executablePath();
+    programFolder = executable.substr(0, executable.rfind('/') + 1);
 }
 
 void saveSettings() {
-    set_config_file("settings.ini");
+    // Written in full beside the old file, then renamed over it: a run cut
+    // short at any moment leaves either the old file or the new one.
+    const char* fresh = "settings.ini.new";
+    copyFile("settings.ini", fresh);
+    set_config_file(fresh);
     for (int i = 0; i < SETTING_COUNT; i++)
         set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);
     flush_config_file();
+    if (std::rename(fresh, "settings.ini") != 0) std::remove(fresh);
 }
 
 const char* dataPath(const char* relativePath) {
-    if (is_relative_filename(relativePath))
-        make_absolute_filename(dataPathBuffer, programFolder, relativePath, sizeof dataPathBuffer);
+    // Filled in place, so the buffer moves only when it has to grow.
+    if (relativePath[0] == '/')
+        dataPathBuffer.assign(relativePath);
     else
-        ustrzcpy(dataPathBuffer, sizeof dataPathBuffer, relativePath);
-    return dataPathBuffer;
+        dataPathBuffer.assign(programFolder).append(relativePath);
+    return dataPathBuffer.c_str();
 }
 
 }  // namespace tumblast

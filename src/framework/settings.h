@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tumblast {
 
 enum SettingIndex {
@@ -34,9 +36,8 @@ struct SettingInfo {
 };
 extern const SettingInfo settingInfo[SETTING_COUNT];
 
-// Large enough for any path the system can hand us.
-const int PATH_BUFFER_SIZE = 4096;
-extern char programFolder[PATH_BUFFER_SIZE];
+// The program's folder with its trailing separator, of any length.
+extern std::string programFolder;
 
 // Reads settings.ini from the current directory and notes the program's folder.
 void loadSettings();

@@ -7,6 +7,7 @@
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
@@ -185,6 +186,7 @@ Menu* MainMenu::buildMainPage() {
 void MainMenu::run() {
     for (;;) {
         int result = showUntilResult();
+        if (quitRequested()) return;
         if (result == 1)
             runBattleMode();
         else if (result == 2)
@@ -205,7 +207,7 @@ int MainMenu::showUntilResult() {
     main->transitionTo(MENU_SHOWN);
 
     // The page that held the chosen entry stays the deepest while it hides.
-    while (!taken || main->getState() != MENU_HIDDEN) {
+    while ((!taken || main->getState() != MENU_HIDDEN) && !quitRequested()) {
         double d = timer->tick() * 100;
         do {
             main->update(d);
@@ -236,7 +238,7 @@ void MainMenu::askController(Player* player) {
     screen->transitionTo(MENU_SHOWN);
     timer->reset();
 
-    while (screen->getState() != MENU_HIDDEN || !screen->control) {
+    while ((screen->getState() != MENU_HIDDEN || !screen->control) && !quitRequested()) {
         double d = timer->tick() * 100;
         do {
             // Polled first, so a press is seen in the step it is polled.
@@ -279,7 +281,7 @@ void MainMenu::runBattleMode() {
     for (int i = humans; i < count; i++) players[i]->control = new DroneControl(nullptr, skillTable[skillIdx]);
 
     BattleMatch* match = new BattleMatch(players, count, rounds);
-    match->run();
+    if (!quitRequested()) match->run();
     for (int i = count; i < 5; i++) delete players[i];
     delete match;
 }
@@ -288,7 +290,7 @@ void MainMenu::runTargetMode() {
     Player* players[1] = {new Player("Red", 1, 0, 0, 1, nullptr)};
     askController(players[0]);
     TargetMatch* match = new TargetMatch(players, startTimeTable[startTimeIdx], bonusTable[bonusIdx]);
-    match->run();
+    if (!quitRequested()) match->run();
     delete match;
 }
 

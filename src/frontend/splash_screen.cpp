@@ -3,6 +3,7 @@
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/quit_request.h"
 #include "framework/sprite.h"
 #include "frontend/text_line.h"
 #include "menu/menu.h"
@@ -56,7 +57,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
             glClear(GL_COLOR_BUFFER_BIT);
             allegro_gl_flip();
             pollKeys();
-            if (!keyQueue.empty()) return true;
+            if (!keyQueue.empty() || quitRequested()) return true;
         }
     }
 
@@ -71,7 +72,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
             page->update(d);
             pollKeys();
             // The key never reaches the page: it ends the splash in this very step.
-            if (!keyQueue.empty()) return true;
+            if (!keyQueue.empty() || quitRequested()) return true;
         } while (timer.nextStep() > 0);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glLoadIdentity();

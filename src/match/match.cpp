@@ -8,6 +8,7 @@
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/quit_request.h"
 #include "framework/sound_mixer.h"
 #include "platform/message_box.h"
 #include "framework/settings.h"
@@ -53,7 +54,7 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
     // Nobody to wait for: the screen shows only on its way out.
     if (readyCount >= playerCount) screen->transitionTo(MENU_HIDDEN);
 
-    while (readyCount < playerCount || screen->getState() != MENU_HIDDEN) {
+    while ((readyCount < playerCount || screen->getState() != MENU_HIDDEN) && !quitRequested()) {
         double dt = timer->tick() * 100;
         do {
             screen->update(dt);

@@ -19,6 +19,7 @@
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/quit_request.h"
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
@@ -124,6 +125,7 @@ int TargetMatch::playMatch() {
                 if (code == KEY_P) world->toggleSlide();
                 if (code == KEY_ESC) result = RUN_LEFT;
             }
+            if (quitRequested()) result = RUN_LEFT;
             setMusicFromSlide(world);
             if (elapsed >= totalTime) {
                 if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
@@ -140,7 +142,7 @@ int TargetMatch::playMatch() {
     }
 
     if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
-    while (world->slideState != SLIDE_HIDDEN) {
+    while (world->slideState != SLIDE_HIDDEN && !quitRequested()) {
         double t = timer->tick() * 100;
         do {
             world->update(2 * t);

@@ -260,9 +260,9 @@ TEST(TankPictures, WithoutThemTheTankStillWorksAndShowsItsBar) {
     std::string saved = programFolder;
     {
         TempDir empty;
-        std::strcpy(programFolder, (empty.path() + "/").c_str());
+        programFolder = empty.path() + "/";
         Tank t(1, 0, 0, 1, 400, 300);
-        std::strcpy(programFolder, saved.c_str());
+        programFolder = saved;
         EXPECT_EQ(messages.messages(), (std::vector<std::string>{"Unable to load bitmap 'gfx/tanks/body.tga'",
                                                                  "Unable to load bitmap 'gfx/tanks/gun.tga'",
                                                                  "Unable to load bitmap 'gfx/tanks/crosshair.tga'"}));

@@ -10,12 +10,7 @@ cd "$work"
 printf '[Sound]\nsfx = 1\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
 
 start_to_main_menu
-select_row "$GAME_WINDOW" 439 Options
-select_row "$GAME_WINDOW" 342 Sound
-select_row "$GAME_WINDOW" 312 "Sound effects"
-# Its choice page opens on "On", the current value.
-select_row "$GAME_WINDOW" 302 Off
-select_row "$GAME_WINDOW" 352 "Back (Sound)"
+switch_sound_effects_off
 select_row "$GAME_WINDOW" 382 "Back (Options)"
 select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20

@@ -107,3 +107,40 @@ start_to_main_menu() {
 
 # The row of "Exit" on the main page.
 EXIT_ROW=479
+
+# A fresh current folder for the run, removed at the end with the game stopped.
+enter_work_folder() {
+    work=$(mktemp -d)
+    trap 'stop_game; rm -rf "$work"' EXIT
+    cd "$work" || fail "no work folder"
+}
+
+# The theme and its clouds are read from the current folder, beside settings.ini.
+link_theme_data() {
+    ln -sf "$(dirname "$game")/misc" "$(dirname "$game")/gfx" .
+}
+
+# From the main menu, with the switch alone: Options, Sound, "Sound effects",
+# "Off" (its choice page opens on "On"), "Back (Sound)".
+switch_sound_effects_off() {
+    select_row "$GAME_WINDOW" 439 Options
+    select_row "$GAME_WINDOW" 342 Sound
+    select_row "$GAME_WINDOW" 312 "Sound effects"
+    select_row "$GAME_WINDOW" 302 Off
+    select_row "$GAME_WINDOW" 352 "Back (Sound)"
+}
+
+# Whether the window shows something other than the menus' sky at its top left.
+sky_left_menu_blue() {
+    [ "$(pixel_of_window "$1" 20 20)" != "55,154,255" ]
+}
+
+# From the main menu into a target match: "Target mode", "Start", the switch
+# answering the controller question; returns once the field has slid in.
+start_target_match() {
+    select_row "$GAME_WINDOW" 399 "Target mode"
+    select_row "$GAME_WINDOW" 337 Start
+    sleep 1
+    press_key "$GAME_WINDOW" "$SWITCH"
+    sleep 2.5
+}

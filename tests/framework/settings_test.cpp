@@ -1,6 +1,7 @@
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -114,6 +115,21 @@ TEST_F(SettingsTest, SavingWritesAllSixteenKeysInTheirSections) {
     for (int i = 0; i < SETTING_COUNT; i++) EXPECT_EQ(settings[i], i % 2);
 }
 
+TEST_F(SettingsTest, SavingReplacesTheFileWholeAndKeepsWhatElseItHeld) {
+    TempDir dir;
+    dir.write("settings.ini", "[Mine]\nnote = kept\n\n[Sound]\nsfx = 1\n");
+    // Left over from a run that was cut short.
+    dir.write("settings.ini.new", "[Sound]\nsfx = 1\nhalf");
+    loadSettings();
+    settings[SETTING_SFX] = 0;
+    saveSettings();
+    std::string text = dir.read("settings.ini");
+    EXPECT_EQ(text.rfind("[Mine]\nnote = kept\n", 0), 0u) << text;
+    EXPECT_NE(text.find("sfx = 0"), std::string::npos) << text;
+    EXPECT_EQ(text.find("half"), std::string::npos) << text;
+    EXPECT_EQ(access((dir.path() + "/settings.ini.new").c_str(), F_OK), -1) << "the temporary file is gone";
+}
+
 TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
     std::string folder = programFolder;
     ASSERT_FALSE(folder.empty());
@@ -126,10 +142,23 @@ TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
     EXPECT_STREQ(dataPath("/etc/hostname"), "/etc/hostname");
 }
 
-TEST(DataPath, AVeryLongPathIsCutInsideTheBuffer) {
-    std::string longPath(3 * PATH_BUFFER_SIZE, 'a');
-    const char* result = dataPath(longPath.c_str());
-    EXPECT_LT(std::strlen(result), static_cast<size_t>(PATH_BUFFER_SIZE));
+TEST(DataPath, FoldersAndPathsOfAnyLengthAreJoinedWhole) {
+    std::string saved = programFolder;
+    for (size_t length : {1022u, 1023u, 1024u, 2048u, 4000u, 12000u}) {
+        programFolder = "/" + std::string(length - 2, 'd') + "/";
+        EXPECT_EQ(std::string(dataPath("gfx/tanks/body.tga")), programFolder + "gfx/tanks/body.tga") << length;
+        std::string absolute = "/" + std::string(length, 'a');
+        EXPECT_EQ(std::string(dataPath(absolute.c_str())), absolute) << length;
+    }
+    programFolder = saved;
+}
+
+TEST(DataPath, TheProgramFolderIsTheFolderOfTheRunningProgram) {
+    char link[8192];
+    ssize_t length = readlink("/proc/self/exe", link, sizeof link);
+    ASSERT_GT(length, 0);
+    std::string executable(link, length);
+    EXPECT_EQ(programFolder, executable.substr(0, executable.rfind('/') + 1));
 }
 
 }  // namespace

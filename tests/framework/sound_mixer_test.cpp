@@ -42,7 +42,7 @@ protected:
         shutdownSound();
         settings[SETTING_MUSIC] = savedMusic;
         settings[SETTING_SFX] = savedSfx;
-        std::strcpy(programFolder, savedFolder.c_str());
+        programFolder = savedFolder;
     }
     virtual void start() {
         initSound();
@@ -196,7 +196,7 @@ protected:
             ASSERT_EQ(symlink((binaryFolder() + "snd/" + name).c_str(), (snd + "/" + name).c_str()), 0);
         if (!damaged.empty()) folder.write("snd/" + damaged, "not a sound at all");
         if (!moduleText.empty()) folder.write("mus/menu.mod", moduleText);
-        std::strcpy(programFolder, (folder.path() + "/").c_str());
+        programFolder = folder.path() + "/";
         initSound();
         sound::setCallObserver(recordCall);
         calls.clear();

@@ -357,12 +357,11 @@ TEST_F(MainMenuTree, AMissingLogoLeavesThePageWorking) {
     MessageRecorder messages;
     TempDir dir;
     // Data paths resolve against the program's folder: point it at an empty one.
-    char saved[PATH_BUFFER_SIZE];
-    std::strcpy(saved, programFolder);
-    std::snprintf(programFolder, sizeof programFolder, "%s/", dir.path().c_str());
+    std::string saved = programFolder;
+    programFolder = dir.path() + "/";
     {
         MainMenu menu;
-        std::strcpy(programFolder, saved);
+        programFolder = saved;
         EXPECT_EQ(messages.messages(),
                   (std::vector<std::string>{"Unable to load bitmap 'gfx/logo/big.tga'",
                                             "Unable to load bitmap 'gfx/logo/small.tga'"}));
@@ -372,7 +371,7 @@ TEST_F(MainMenuTree, AMissingLogoLeavesThePageWorking) {
         menu.main->draw();
         EXPECT_EQ(menu.main->highlighted, 3);
     }
-    std::strcpy(programFolder, saved);
+    programFolder = saved;
 }
 
 }  // namespace

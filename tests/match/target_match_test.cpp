@@ -501,11 +501,11 @@ TEST_F(TargetTest, ANewTargetKeepsFortyPixelsFromEveryTargetInItsSlots) {
 TEST_F(TargetTest, WithoutItsThemeTheMatchEndsAtOnce) {
     std::string folder = programFolder;
     TempDir empty;
-    std::strcpy(programFolder, empty.path().c_str());
+    programFolder = empty.path();
     Roster roster(1);
     TargetMatch match(roster.players, 10, 5);
     match.run();
-    std::strcpy(programFolder, folder.c_str());
+    programFolder = folder;
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_EQ(messages.messages().back(), "Unable to load theme.");
     EXPECT_GE(messages.messages().size(), 2u) << "the theme says why first";

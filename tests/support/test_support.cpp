@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "framework/gl.h"
+#include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
@@ -101,6 +102,29 @@ std::string saveScreenshot(const std::string& name) {
     std::string convert = "/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null && rm -f '" + ppm + "'";
     if (std::system(convert.c_str()) == 0) return png;
     return ppm;
+}
+
+namespace {
+int quitAtRead = 0;
+int quitRequestedAt = -1;
+void requestQuitOnTime() {
+    if (FakeClock::reads == quitAtRead && quitRequestedAt < 0) {
+        requestQuit();
+        quitRequestedAt = FakeClock::reads;
+    }
+}
+}  // namespace
+
+bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen) {
+    clearQuitRequest();
+    quitAtRead = atRead;
+    quitRequestedAt = -1;
+    FakeClock::reads = 0;
+    FakeClock::onRead = requestQuitOnTime;
+    screen();
+    FakeClock::onRead = nullptr;
+    clearQuitRequest();
+    return quitRequestedAt >= 0 && FakeClock::reads - quitRequestedAt <= 12;
 }
 
 }  // namespace tumblast::test

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,5 +47,11 @@ std::string binaryFolder();
 
 // Writes the current back buffer to a PNG under the test output folder and returns its path.
 std::string saveScreenshot(const std::string& name);
+
+// Runs a screen on the fake clock with a quit request (as from SIGTERM) at
+// clock read `atRead`: whether the request came and the screen ended within a
+// few reads of it (the frame under way and a fade after it). The request is
+// withdrawn at the end.
+bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen);
 
 }  // namespace tumblast::test

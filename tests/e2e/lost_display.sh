@@ -1,0 +1,73 @@
+# The X server dies under the running game, in the splash, the menus or a
+# match: the game ends within two seconds (exit code 1) and settings.ini is
+# whole: the options as changed in the menus, or the file as it was.
+game=$1
+WATCH=$2
+first_display=$3
+. "$(dirname "$0")/lib.sh"
+
+enter_work_folder
+link_theme_data
+SERVER_PID=""
+trap 'stop_game; [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null; rm -rf "$work"' EXIT
+
+# Each run has an X server of its own, which the test then kills.
+start_server() {
+    local number
+    for number in $first_display $((first_display + 1)) $((first_display + 2)); do
+        Xvfb ":$number" -screen 0 1024x768x24 -noreset -nolisten tcp >/dev/null 2>&1 &
+        SERVER_PID=$!
+        export DISPLAY=":$number"
+        for _ in $(seq 1 50); do
+            xdpyinfo >/dev/null 2>&1 && return 0
+            kill -0 "$SERVER_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+    done
+    fail "no X server could be started"
+}
+
+kill_server_and_check() {
+    local where=$1 started took keys
+    cp settings.ini before.ini
+    started=$(date +%s%N)
+    kill "$SERVER_PID"
+    wait_exit "$GAME_PID" 10
+    took=$(( ($(date +%s%N) - started) / 1000000 ))
+    wait "$SERVER_PID" 2>/dev/null
+    SERVER_PID=""
+    [ "$EXIT_CODE" = 1 ] || fail "$where: exit code $EXIT_CODE"
+    [ "$took" -le 2000 ] || fail "$where: ended after $took ms"
+    [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
+    if cmp -s settings.ini before.ini; then
+        echo "$where: X killed, exit 1 after $took ms, settings.ini as it was"
+    else
+        keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
+        [ "$keys" = 16 ] || fail "$where: $keys keys written"
+        echo "$where: X killed, exit 1 after $took ms, settings saved"
+    fi
+}
+
+printf '[Sound]\nsfx = 1\n\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+
+start_server
+start_to_main_menu
+switch_sound_effects_off
+kill_server_and_check "options page"
+# Saved, the file holds the change made in the menus.
+cmp -s settings.ini before.ini || grep -qx 'sfx = 0' settings.ini || fail "sfx = 0 not saved"
+
+start_server
+launch_game
+sleep 1
+kill_server_and_check "splash"
+
+start_server
+start_to_main_menu
+kill_server_and_check "main menu"
+
+start_server
+start_to_main_menu
+start_target_match
+kill_server_and_check "target match"
+echo "lost display: passed"
