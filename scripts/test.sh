@@ -3,12 +3,16 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev \
-    liblogg4-dev libopenmpt-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils \
-    xdotool x11-utils imagemagick sox libsox-fmt-all libx11-dev libxtst6
+# GoogleTest; Google Benchmark, whose programs are built with the tests;
+# xvfb-run (with xauth) for the X server of each test; libX11 and libXtst
+# for watch_pixel; xdotool, ImageMagick's import and convert, sox and pgrep
+# for the tests' scripts and helpers.
+bash scripts/deps.sh libgtest-dev libbenchmark-dev xvfb xauth libx11-dev libxtst6 \
+    xdotool imagemagick sox procps
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Testing on, also in a build folder the play command made.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
