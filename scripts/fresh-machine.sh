@@ -11,7 +11,7 @@ set -u
 cd "$(dirname "$0")/.." || exit 1
 checkout=$PWD
 
-bash scripts/deps.sh mmdebstrap git xvfb xdotool || exit 1
+bash scripts/deps.sh fresh-machine || exit 1
 
 work=$(mktemp -d /var/tmp/tumblast-fresh.XXXXXX)
 roots=()
@@ -57,21 +57,21 @@ remove_root() {
 }
 
 clean_up() {
-    local root
+    local status=$? root
     for root in "${roots[@]}"; do stop_inside "$root"; done
     unmount_all
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     for root in "${roots[@]}"; do remove_root "$root"; done
-    if [ "${failures:-1}" = 0 ]; then
+    if [ "$status" = 0 ]; then
         rm -rf "$work"
     else
         echo "logs kept in $work"
     fi
 }
 trap clean_up EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+trap 'echo "interrupted"; exit 130' INT
+trap 'echo "interrupted"; exit 143' TERM
+trap 'echo "interrupted"; exit 129' HUP
 
 # The first line of a log that reads as an error, else its last line.
 first_error() {

@@ -3,12 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
-# GoogleTest; Google Benchmark, whose programs are built with the tests;
-# xvfb-run (with xauth) for the X server of each test; libX11 and libXtst
-# for watch_pixel; xdotool, ImageMagick's import and convert, sox and pgrep
-# for the tests' scripts and helpers.
-bash scripts/deps.sh libgtest-dev libbenchmark-dev xvfb xauth libx11-dev libxtst6 \
-    xdotool imagemagick sox procps
+bash scripts/deps.sh game tests
 jobs=$(nproc)
 
 # Testing on, also in a build folder the play command made.
