@@ -152,7 +152,7 @@ free_display() {
 }
 
 run_play_command() {
-    local root=$work/play command="bash scripts/play.sh" log=$work/play.log display=$1 started window=""
+    local root=$work/play command="bash scripts/play.sh" log=$work/play.log display=$1 started window="" geometry
     Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 1 100); do
@@ -180,10 +180,18 @@ run_play_command() {
         sleep 1
     done
     if [ -n "$window" ]; then
-        echo "$command: passed, a visible window \"Tumblast\" ($(DISPLAY=:$display xdotool getwindowgeometry "$window" |
-            awk '/Geometry/ {print $2}')) after $(seconds_since "$started"), then ended"
+        geometry=$(DISPLAY=:$display xdotool getwindowgeometry "$window" | awk '/Geometry/ {print $2}')
+        # A game that opens its window and falls over at once has not passed.
+        sleep 3
+        if kill -0 "$session" 2>/dev/null; then
+            echo "$command: passed, a visible window \"Tumblast\" ($geometry) after $(seconds_since "$started"), still running 3 s later, then ended"
+            finish_root "$root"
+            return 0
+        fi
+        wait "$session"
+        echo "$command: FAILED (exit $?), the window \"Tumblast\" closed within 3 s: $(first_error "$log")"
         finish_root "$root"
-        return 0
+        return 1
     fi
     if kill -0 "$session" 2>/dev/null; then
         echo "$command: FAILED, no window \"Tumblast\" after $(seconds_since "$started"): $(first_error "$log")"
