@@ -1,6 +1,39 @@
-# Installs the Debian packages named in the arguments that are not installed yet.
+#!/usr/bin/env bash
+# Installs, where they are missing, the Debian packages of the named sets:
+#   game           what the game is built and run with (the play command)
+#   tests          what the tests add (the test command: game tests)
+#   fresh-machine  what scripts/fresh-machine.sh needs on the machine it runs on
+packages=()
+for set in "$@"; do
+    case $set in
+    game)
+        packages+=(build-essential cmake pkg-config
+            # The pkg-config modules the build links: allegro allegrogl jpgalleg logg libopenmpt.
+            liballegro4-dev liballeggl4-dev libjpgalleg4-dev liblogg4-dev libopenmpt-dev
+            # alleggl.h includes GL/gl.h and allegrogl.pc links -lGL -lGLU.
+            libgl-dev libglu1-mesa-dev
+            # Run time: Mesa's OpenGL drivers, and xmessage, which shows Allegro's message boxes on X.
+            libgl1-mesa-dri x11-utils) ;;
+    tests)
+        packages+=(libgtest-dev
+            # The benchmarks are built with the tests, so that they keep building.
+            libbenchmark-dev
+            # xvfb-run, which needs xauth, starts the X server of each test.
+            xvfb xauth
+            # watch_pixel includes Xlib and links libXtst.
+            libx11-dev libxtst6
+            # The tests' scripts and helpers run xdotool, ImageMagick's import and
+            # convert, sox, and pgrep; xmessage comes with the game's packages.
+            xdotool imagemagick sox procps) ;;
+    fresh-machine)
+        packages+=(mmdebstrap git xvfb xdotool) ;;
+    *)
+        echo "no package set $set" >&2
+        exit 1 ;;
+    esac
+done
 missing=()
-for package in "$@"; do
+for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
 if [ ${#missing[@]} -gt 0 ]; then

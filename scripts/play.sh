@@ -2,9 +2,9 @@
 # Builds Tumblast and plays it.
 set -e
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev \
-    liblogg4-dev libopenmpt-dev libgl1-mesa-dri
+bash scripts/deps.sh game
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+# The game alone, not the benchmarks where Google Benchmark is installed.
+cmake --build build -j"$(nproc)" --target tumblast
 cd build
 exec ./tumblast

@@ -3,12 +3,11 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev \
-    liblogg4-dev libopenmpt-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils \
-    xdotool x11-utils imagemagick sox libsox-fmt-all libx11-dev libxtst6
+bash scripts/deps.sh game tests
 jobs=$(nproc)
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Testing on, also in a build folder the play command made.
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON >/dev/null
 cmake --build build -j"$jobs"
 (cd build && ctest --output-on-failure -j"$jobs")
 
