@@ -35,8 +35,8 @@ double FrameTimer::tick() {
     }
 
     // Pay the debt in slices of just over a millisecond. A sleeping timer rests
-    // through everything owed beyond the last 5 ms at once: each wake-up costs
-    // the processor more than a millisecond's sleep saves.
+    // through all it owes beyond the last 5 ms in one go instead of waking every
+    // millisecond; an overshoot becomes credit, as it does after a 1 ms rest.
     int64_t mark = now;
     int64_t lastRead = now;
     while (waitDebt > 0.005) {
