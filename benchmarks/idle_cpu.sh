@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the real game idle in its main menu and prints the share of one core it
-# uses (all its threads, the renderer's included), from /proc/<pid>/stat.
+# uses (all its threads, the renderer's included), from /proc/<pid>/task/*/stat.
 #   benchmarks/idle_cpu.sh [GAME] [RUNS] [SECONDS]
 # GAME defaults to build/tumblast. Each run starts the game under its own Xvfb
 # (X server number from IDLE_DISPLAY, else the first free one), skips the
@@ -17,11 +17,11 @@ if [ -z "${IDLE_INSIDE_X:-}" ]; then
     shares=()
     for _ in $(seq 1 "$runs"); do
         share=$(IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24" \
-            bash "$0" "$game" 1 "$seconds")
-        echo "$share % of one core"
+            bash "$0" "$game" 1 "$seconds") || { echo "a run failed" >&2; continue; }
+        echo "${share%% *} % of one core ${share#* }"
         shares+=("$share")
     done
-    printf '%s\n' "${shares[@]}" | sort -g | awk '
+    printf '%s\n' "${shares[@]}" | cut -d' ' -f1 | sort -g | awk '
         { v[NR] = $1 }
         END {
             median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
@@ -60,12 +60,29 @@ xdotool keydown space; sleep 0.1; xdotool keyup space
 # The fade and the main page's entrance are over well within this.
 sleep 3
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+# Clock ticks of every thread: main thread, renderer (Mesa's llvmpipe), the rest.
+ticks() {
+    local task main=0 renderer=0 other=0 t
+    for task in /proc/$pid/task/*; do
+        t=$(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null) || continue
+        if [ "${task##*/}" = "$pid" ]; then
+            main=$((main + t))
+        elif grep -q '^llvmpipe' "$task/comm" 2>/dev/null; then
+            renderer=$((renderer + t))
+        else
+            other=$((other + t))
+        fi
+    done
+    echo "$main $renderer $other"
+}
 hz=$(getconf CLK_TCK)
-before=$(ticks)
+read -r main0 renderer0 other0 <<<"$(ticks)"
 start=$(date +%s.%N)
 sleep "$seconds"
-after=$(ticks)
+read -r main1 renderer1 other1 <<<"$(ticks)"
 end=$(date +%s.%N)
-awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" \
-    'BEGIN { printf "%.2f\n", 100 * t / hz / (e - s) }'
+awk -v m=$((main1 - main0)) -v r=$((renderer1 - renderer0)) -v o=$((other1 - other0)) -v hz="$hz" \
+    -v s="$start" -v e="$end" 'BEGIN {
+        k = 100 / hz / (e - s)
+        printf "%.2f (main thread %.2f, renderer %.2f, other threads %.2f)\n", k * (m + r + o), k * m, k * r, k * o
+    }'
