@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/perf_counter.h"
@@ -33,11 +34,13 @@ double FrameTimer::tick() {
         step = minFrame;
     }
 
-    // Pay the debt in slices of just over a millisecond.
+    // Pay the debt in slices of just over a millisecond. A sleeping timer rests
+    // through all it owes beyond the last 5 ms in one go instead of waking every
+    // millisecond; an overshoot becomes credit, as it does after a 1 ms rest.
     int64_t mark = now;
     int64_t lastRead = now;
     while (waitDebt > 0.005) {
-        if (sleepWhileWaiting) rest(1);
+        if (sleepWhileWaiting) rest(static_cast<unsigned int>(std::max(1.0, std::ceil((waitDebt - 0.005) * 1000))));
         int64_t t = readPerformanceCounter();
         lastRead = t;
         if (t - mark > frequency / 1000) {

@@ -21,6 +21,7 @@
 #include "menu/ascender_option.h"
 #include "menu/descender_option.h"
 #include "menu/final_option.h"
+#include "menu/menu_frames.h"
 #include "menu/menu.h"
 #include "menu/multi_option.h"
 #include "menu/static_image.h"
@@ -205,10 +206,12 @@ int MainMenu::showUntilResult() {
     main->setActiveChild(nullptr);
     options->setActiveChild(nullptr);
     main->transitionTo(MENU_SHOWN);
+    MenuFrames frames(main, GL_COLOR_BUFFER_BIT);
 
     // The page that held the chosen entry stays the deepest while it hides.
     while ((!taken || main->getState() != MENU_HIDDEN) && !quitRequested()) {
         double d = timer->tick() * 100;
+        double frameTime = d * (timer->stepsLeft + 1);
         do {
             main->update(d);
             int r = main->takeResult();
@@ -219,10 +222,7 @@ int MainMenu::showUntilResult() {
             }
             pollKeys();
         } while (timer->nextStep() > 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLoadIdentity();
-        main->draw();
-        allegro_gl_flip();
+        frames.present(frameTime);
     }
     return result;
 }
@@ -237,19 +237,18 @@ void MainMenu::askController(Player* player) {
                 {4, 30, TRANSITION_ZOOM});
     screen->transitionTo(MENU_SHOWN);
     timer->reset();
+    MenuFrames frames(screen, GL_COLOR_BUFFER_BIT);
 
     while ((screen->getState() != MENU_HIDDEN || !screen->control) && !quitRequested()) {
         double d = timer->tick() * 100;
+        double frameTime = d * (timer->stepsLeft + 1);
         do {
             // Polled first, so a press is seen in the step it is polled.
             pollKeys();
             screen->update(d);
             if (screen->control && screen->getState() == MENU_SHOWN) screen->transitionTo(MENU_HIDDEN);
         } while (timer->nextStep() > 0);
-        glClear(GL_COLOR_BUFFER_BIT);
-        glLoadIdentity();
-        screen->draw();
-        allegro_gl_flip();
+        frames.present(frameTime);
     }
     player->control = screen->control;
     delete screen;

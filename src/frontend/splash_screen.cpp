@@ -7,6 +7,7 @@
 #include "framework/sprite.h"
 #include "frontend/text_line.h"
 #include "menu/menu.h"
+#include "menu/menu_frames.h"
 #include "menu/static_image.h"
 #include "menu/static_text.h"
 
@@ -51,20 +52,23 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
 
     // Pause and hold grow by one step per frame, even in a frame of two steps.
     if (delay > 0) {
+        MenuFrames blank(nullptr, GL_COLOR_BUFFER_BIT);
         double elapsed = 0;
         while (elapsed < delay) {
-            elapsed += timer.tick() * 100;
-            glClear(GL_COLOR_BUFFER_BIT);
-            allegro_gl_flip();
+            double d = timer.tick() * 100;
+            elapsed += d;
+            blank.present(d * (timer.stepsLeft + 1));
             pollKeys();
             if (!keyQueue.empty() || quitRequested()) return true;
         }
     }
 
     page->transitionTo(MENU_SHOWN);
+    MenuFrames frames(page, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     double elapsed = 0;
     while (elapsed < hold || page->getState() != MENU_HIDDEN) {
         double d = timer.tick() * 100;
+        double frameTime = d * (timer.stepsLeft + 1);
         elapsed += d;
         // A page still coming in when the hold runs out hides once it is fully shown.
         if (elapsed >= hold && page->getState() == MENU_SHOWN) page->transitionTo(MENU_HIDDEN);
@@ -74,10 +78,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
             // The key never reaches the page: it ends the splash in this very step.
             if (!keyQueue.empty() || quitRequested()) return true;
         } while (timer.nextStep() > 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        page->draw();
-        allegro_gl_flip();
+        frames.present(frameTime);
     }
     return false;
 }

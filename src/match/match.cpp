@@ -20,6 +20,7 @@
 #include "battlefield/world.h"
 #include "match/player.h"
 #include "menu/menu.h"
+#include "menu/menu_frames.h"
 
 namespace tumblast {
 
@@ -53,9 +54,11 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
     screen->transitionTo(MENU_SHOWN);
     // Nobody to wait for: the screen shows only on its way out.
     if (readyCount >= playerCount) screen->transitionTo(MENU_HIDDEN);
+    MenuFrames frames(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     while ((readyCount < playerCount || screen->getState() != MENU_HIDDEN) && !quitRequested()) {
         double dt = timer->tick() * 100;
+        double frameTime = dt * (timer->stepsLeft + 1);
         do {
             screen->update(dt);
             for (int i = 0; i < playerCount; i++) {
@@ -74,11 +77,7 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
                 readyCount = playerCount;
             }
         } while (timer->nextStep() > 0);
-
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glLoadIdentity();
-        screen->draw();
-        allegro_gl_flip();
+        frames.present(frameTime);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/look.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "menu/menu_option.h"
@@ -283,6 +284,19 @@ void Menu::draw() {
         glTranslatef(0, static_cast<float>(option->spaceAfter), 0);
     }
     glPopMatrix();
+}
+
+void Menu::addLook(Look& look) {
+    Menu* page = deepest();
+    look.add(page->state);
+    // A hidden page draws nothing, whichever page it is.
+    if (page->state == MENU_HIDDEN) return;
+    look.add(page).add(page->x).add(page->y).add(page->height).add(page->timer).add(page->disappearLength);
+    for (size_t i = 0; i < page->options.size(); i++) {
+        for (const MenuTransition* t : {&page->appear[i], &page->disappear[i]})
+            look.add(t->start).add(t->length).add(t->kind);
+        page->options[i]->addLook(look);
+    }
 }
 
 void Menu::addOption(MenuOption* option, MenuTransition appearing, MenuTransition disappearing) {

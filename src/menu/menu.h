@@ -6,6 +6,7 @@
 
 namespace tumblast {
 
+class Look;
 class MenuOption;
 
 enum MenuState { MENU_HIDDEN = 0, MENU_APPEARING = 1, MENU_DISAPPEARING = 2, MENU_SHOWN = 3 };
@@ -51,6 +52,9 @@ public:
     void selectIndex(int i);
     void selectNext();
     void selectPrevious();
+
+    // Adds to `look` everything draw reads: the open page's state, animation and entries.
+    void addLook(Look& look);
 
     // Follows the active children down to the open page.
     Menu* deepest();

@@ -2,6 +2,7 @@
 
 #include "framework/font.h"
 #include "framework/gl.h"
+#include "framework/look.h"
 
 namespace tumblast {
 
@@ -39,6 +40,11 @@ void MenuOption::drawHighlightBar(double x, double y) {
     glVertex2f(static_cast<float>(x + 240), static_cast<float>(y + 15));
     glVertex2f(static_cast<float>(x - 240), static_cast<float>(y + 15));
     glEnd();
+}
+
+void MenuOption::addLook(Look& look) {
+    look.add(text).add(spaceBefore).add(spaceAfter).add(textColor).add(shadowColor);
+    look.add(scale).add(highlighted).add(font);
 }
 
 void MenuOption::draw(double x, double y) {

@@ -4,6 +4,7 @@
 namespace tumblast {
 
 class Font;
+class Look;
 class Menu;
 class MenuOption;
 
@@ -28,6 +29,8 @@ public:
     virtual void activate(int key);
     // Centred on (x, y); the page passes (0, 0) at the entry's transformed place.
     virtual void draw(double x, double y);
+    // Adds to `look` everything draw reads, so an unchanged entry gives the same look.
+    virtual void addLook(Look& look);
 
     std::string text;
     double spaceBefore;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "framework/font.h"
+#include "framework/look.h"
 #include "menu/choice_option.h"
 #include "menu/menu.h"
 #include "menu/static_text.h"
@@ -72,6 +73,11 @@ void MultiOption::draw(double x, double y) {
     const char* name = names[shownIndex()].c_str();
     font->drawTextColored(ix + 235, iy + 2, 1, 0.5, s[0], s[1], s[2], s[3], name);
     font->drawTextColored(ix + 233, iy, 1, 0.5, c[0], c[1], c[2], c[3], name);
+}
+
+void MultiOption::addLook(Look& look) {
+    MenuOption::addLook(look);
+    if (!names.empty()) look.add(names[shownIndex()]);
 }
 
 }  // namespace tumblast

@@ -17,6 +17,7 @@ public:
     bool handlesLeftRight() override;
     void activate(int key) override;
     void draw(double x, double y) override;
+    void addLook(Look& look) override;
 
     // The index of the name shown: the value, held inside the list.
     int shownIndex();

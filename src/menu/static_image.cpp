@@ -1,5 +1,6 @@
 #include "menu/static_image.h"
 
+#include "framework/look.h"
 #include "framework/sprite.h"
 
 namespace tumblast {
@@ -17,6 +18,15 @@ StaticImage::~StaticImage() { delete image; }
 // A picture that failed to load leaves only its room in the page.
 void StaticImage::draw(double x, double y) {
     if (image) image->draw(static_cast<float>(x), static_cast<float>(y));
+}
+
+void StaticImage::addLook(Look& look) {
+    MenuOption::addLook(look);
+    look.add(image);
+    if (!image) return;
+    const Sprite& s = *image;
+    look.add(s.texture).add(s.width).add(s.height).add(s.anchorX).add(s.anchorY).add(s.scaleX).add(s.scaleY);
+    look.add(s.angle).add(s.tint).add(s.blendMode).add(s.useScale).add(s.useRotation).add(s.useTint);
 }
 
 }  // namespace tumblast

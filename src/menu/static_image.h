@@ -11,6 +11,7 @@ public:
     StaticImage(Sprite* image, double spaceBefore, double spaceAfter);
     ~StaticImage() override;
     void draw(double x, double y) override;
+    void addLook(Look& look) override;
 
     Sprite* image;
 };

@@ -108,6 +108,7 @@ TEST_F(SplashPages, TheLogoIsAnOpaquePicture) {
 // each read the states of the three pages are noted.
 struct Frame {
     int states[3];
+    bool drawn;  // whether the frame before was drawn
 };
 std::vector<Frame> frames;
 SplashScreen* watched = nullptr;
@@ -116,6 +117,7 @@ int keyAtRead = -1;  // the read (counted from 0) at which a key is pressed, -1 
 void watchFrame() {
     Frame f;
     for (int i = 0; i < 3; i++) f.states[i] = watched->pages[i]->state;
+    f.drawn = drawnSinceLastCall();
     frames.push_back(f);
     if (FakeClock::reads == keyAtRead) simulate_keypress(KEY_SPACE << 8);
 }
@@ -242,6 +244,26 @@ TEST_F(SplashTiming, SlowFramesStretchPauseAndHoldButNotTheAnimations) {
     EXPECT_EQ(firstFrameIn(0, MENU_APPEARING), 51) << "the pause adds one step a frame: 50 frames, 2 s";
     EXPECT_EQ(firstFrameIn(0, MENU_SHOWN), 51 + 13) << "the 50 cs show keeps real time: 4 cs a frame";
     EXPECT_EQ(firstFrameIn(0, MENU_DISAPPEARING), 51 + 180);
+}
+
+TEST_F(SplashTiming, PausesAndHoldsRestWhileEveryFrameOfAnAnimationIsDrawn) {
+    startClock(0.01);
+    EXPECT_FALSE(splash->playPage(splash->pages[0], 100, 360));
+    int resting = 0, restingDrawn = 0, gap = 0;
+    // From the first frame's read on: each read tells whether the frame that began at the read before was drawn.
+    for (size_t i = 3; i < frames.size(); i++) {
+        int before = frames[i - 1].states[0], after = frames[i].states[0];
+        gap = frames[i].drawn ? 0 : gap + 1;
+        EXPECT_LE(gap, 25) << "a repair frame at least every 25 centiseconds, read " << i;
+        if (before == MENU_APPEARING || before == MENU_DISAPPEARING) {
+            EXPECT_TRUE(frames[i].drawn) << "read " << i;
+        } else if (after == before && frames[i - 2].states[0] == before) {
+            resting++;
+            restingDrawn += frames[i].drawn;
+        }
+    }
+    EXPECT_GT(resting, 350) << "the pause and the hold";
+    EXPECT_LE(restingDrawn * 20, resting) << restingDrawn << " of " << resting << " resting frames drawn";
 }
 
 }  // namespace

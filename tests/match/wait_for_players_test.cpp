@@ -12,6 +12,7 @@
 #include "menu/menu.h"
 #include "menu/static_text.h"
 #include "platform/sound_capture.h"
+#include "support/test_support.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -222,6 +223,34 @@ TEST_F(WaitForPlayers, APlayerWithoutAControlHoldsNobodyUp) {
         match.waitForPlayers(screen, false);
     }
     EXPECT_EQ(firstStepSeen(MENU_DISAPPEARING), 13);
+    delete screen;
+}
+
+// Between the entrance and the press the screen rests: a repair frame every 25
+// centiseconds (10 steps of 2.5), and nothing else; the press hides it at once.
+TEST_F(WaitForPlayers, TheScreenRestsWhileItWaitsAndDrawsEveryFrameOfItsHide) {
+    Roster roster(1);
+    Menu* screen = makeScreen();
+    std::vector<bool> drawn;  // by step: whether the frame before it was drawn
+    roster.controls[0]->onReady = [&](ScriptedControl& c) {
+        drawn.push_back(drawnSinceLastCall());
+        return c.readyAsks == 200;
+    };
+    {
+        Match match(roster.players, 1);
+        match.waitForPlayers(screen, false);
+    }
+    ASSERT_EQ(drawn.size(), 200u + HIDE_STEPS);
+    // The first frame runs two steps: the fade's time counts as a long frame.
+    for (int i = 2; i < 10; i++) EXPECT_TRUE(drawn[i]) << "the entrance, step " << i + 1;
+    int restingDrawn = 0, gap = 0;
+    for (int i = 12; i < 200; i++) {
+        restingDrawn += drawn[i];
+        gap = drawn[i] ? 0 : gap + 1;
+        EXPECT_LT(gap, 10) << "step " << i + 1;
+    }
+    EXPECT_LE(restingDrawn, 20);
+    for (size_t i = 200; i < drawn.size(); i++) EXPECT_TRUE(drawn[i]) << "the hide, step " << i + 1;
     delete screen;
 }
 

@@ -83,6 +83,24 @@ std::string TempDir::read(const std::string& name) const {
 
 std::string binaryFolder() { return programFolder; }
 
+bool drawnSinceLastCall() {
+    static const unsigned char marker[3] = {255, 0, 255};
+    unsigned char seen[3];
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, seen);
+    bool drawn = seen[0] != marker[0] || seen[1] != marker[1] || seen[2] != marker[2];
+    float clearColor[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
+    return drawn;
+}
+
 std::string saveScreenshot(const std::string& name) {
     std::string folder = binaryFolder() + "test-output";
     std::string mk = "mkdir -p '" + folder + "'";

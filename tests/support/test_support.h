@@ -45,6 +45,11 @@ private:
 // The folder of the test program, where the data folders are linked.
 std::string binaryFolder();
 
+// Tells whether a frame was drawn between two calls: each call leaves a marker
+// pixel in a corner of the back buffer that the next frame's clear wipes out.
+// Call it where the game reads its clock (FakeClock::onRead), between frames.
+bool drawnSinceLastCall();
+
 // Writes the current back buffer to a PNG under the test output folder and returns its path.
 std::string saveScreenshot(const std::string& name);
 

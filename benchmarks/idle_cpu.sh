@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Runs the real game idle in its main menu and prints the share of one core it
+# uses (all its threads, the renderer's included), from /proc/<pid>/task/*/stat.
+#   benchmarks/idle_cpu.sh [GAME] [RUNS] [SECONDS]
+# GAME defaults to build/tumblast. Each run starts the game under its own Xvfb
+# (X server number from IDLE_DISPLAY, else the first free one), skips the
+# splash with a key, lets the menu settle and measures for SECONDS (10).
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+game=$(realpath "${1:-$here/../build/tumblast}")
+runs=${2:-5}
+seconds=${3:-10}
+
+if [ -z "${IDLE_INSIDE_X:-}" ]; then
+    display_option=(-a)
+    [ -n "${IDLE_DISPLAY:-}" ] && display_option=(-n "$IDLE_DISPLAY")
+    shares=()
+    for _ in $(seq 1 "$runs"); do
+        share=$(IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24" \
+            bash "$0" "$game" 1 "$seconds") || { echo "a run failed" >&2; continue; }
+        echo "${share%% *} % of one core ${share#* }"
+        shares+=("$share")
+    done
+    printf '%s\n' "${shares[@]}" | cut -d' ' -f1 | sort -g | awk '
+        { v[NR] = $1 }
+        END {
+            median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "median %.2f %% of one core over %d runs (range %.2f to %.2f)\n", median, NR, v[1], v[NR]
+        }'
+    exit 0
+fi
+
+# Inside one X server: one run.
+work=$(mktemp -d)
+cd "$work"
+# Allegro's handler aborts when the game is stopped; nothing of that is wanted here.
+"$game" >/dev/null 2>&1 &
+pid=$!
+disown
+finish() {
+    local status=$?
+    if kill "$pid" 2>/dev/null; then
+        sleep 0.5
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+    exit $status
+}
+trap finish EXIT
+
+window=""
+for _ in $(seq 1 200); do
+    window=$(xdotool search --onlyvisible --name '^Tumblast$' 2>/dev/null | head -1) && [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "no game window" >&2; exit 1; }
+sleep 1
+xdotool mousemove --window "$window" 400 300
+xdotool keydown space; sleep 0.1; xdotool keyup space
+# The fade and the main page's entrance are over well within this.
+sleep 3
+
+# Clock ticks of every thread: main thread, renderer (Mesa's llvmpipe), the rest.
+ticks() {
+    local task main=0 renderer=0 other=0 t
+    for task in /proc/$pid/task/*; do
+        t=$(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null) || continue
+        if [ "${task##*/}" = "$pid" ]; then
+            main=$((main + t))
+        elif grep -q '^llvmpipe' "$task/comm" 2>/dev/null; then
+            renderer=$((renderer + t))
+        else
+            other=$((other + t))
+        fi
+    done
+    echo "$main $renderer $other"
+}
+hz=$(getconf CLK_TCK)
+read -r main0 renderer0 other0 <<<"$(ticks)"
+start=$(date +%s.%N)
+sleep "$seconds"
+read -r main1 renderer1 other1 <<<"$(ticks)"
+end=$(date +%s.%N)
+awk -v m=$((main1 - main0)) -v r=$((renderer1 - renderer0)) -v o=$((other1 - other0)) -v hz="$hz" \
+    -v s="$start" -v e="$end" 'BEGIN {
+        k = 100 / hz / (e - s)
+        printf "%.2f (main thread %.2f, renderer %.2f, other threads %.2f)\n", k * (m + r + o), k * m, k * r, k * o
+    }'
