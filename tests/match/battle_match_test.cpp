@@ -135,6 +135,30 @@ TEST_F(BattleTest, TheStandingsSortByWinsAndKeepTheOrderOfEqualWins) {
     EXPECT_EQ(roster.order(), "BEACD");
 }
 
+// The clouds start a third of the 800 pixels apart to the fraction, not
+// rounded down to whole pixels.
+TEST_F(BattleTest, TheCloudsSpreadEvenlyAcrossTheSky) {
+    settings[SETTING_CLOUDS] = 1;
+    Theme* theme = nullptr;
+    Background* background = nullptr;
+    ASSERT_TRUE(Match::loadBackdrop(theme, background));
+    ASSERT_EQ(theme->cloudsOnScreen, 3);
+    {
+        World world;
+        ScriptedRandom lowest({}, 0);  // every offset is -20
+        Match::addClouds(&world, theme);
+        std::list<Entity*> clouds = world.listType(TYPE_CLOUD);
+        ASSERT_EQ(clouds.size(), 3u);
+        int j = 0;
+        for (Entity* cloud : clouds) {
+            EXPECT_DOUBLE_EQ(cloud->x, -20 + j * 800.0 / 3 - 50) << j;
+            j++;
+        }
+    }
+    delete background;
+    delete theme;
+}
+
 // A whole round of five players, clouds on, at speed 4 (time factor 3).
 TEST_F(BattleTest, ARoundPlacesTheTanksEvenlyOnFlattenedGroundAndEndsWithOneLeft) {
     settings[SETTING_SPEED] = 4;
