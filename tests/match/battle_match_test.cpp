@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "battlefield/background.h"
@@ -12,6 +13,7 @@
 #include "battlefield/theme.h"
 #include "framework/frame_timer.h"
 #include "battle_test_support.h"
+#include "match/drone_control.h"
 #include "match/scoreboard.h"
 #include "menu/menu.h"
 #include "menu/menu_option.h"
@@ -238,6 +240,28 @@ namespace {
 void blowUpAllBut(BattleMatch& m, const std::string& survivor) {
     for (int i = 0; i < m.playerCount; i++)
         if (m.players[i]->name != survivor) m.tanks[i]->damage(1000);
+}
+
+// Computer players fire until one is left, at every speed, on frames shorter
+// than the minimum (every step the same size, which keeps the gun on a grid
+// of angles) and on frames of two steps.
+TEST_F(BattleTest, RoundsOfComputerPlayersEndAtEverySpeed) {
+    for (int speed = 0; speed <= 4; speed++) {
+        for (int64_t perRead : {int64_t{2000000}, int64_t{40000000}}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + ", " + std::to_string(perRead / 1000000) + " ms a read");
+            settings[SETTING_SPEED] = speed;
+            FakeClock::perRead = perRead;
+            srand(static_cast<unsigned>(17 + speed));
+            Player* players[2];
+            for (int i = 0; i < 2; i++)
+                players[i] = new Player(i ? "B" : "A", 1, 0.2f, 0.2f, 1, new DroneControl(nullptr, 0.02));
+            BattleMatch match(players, 2, 3);
+            BattleWatch::start(&match);
+            EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
+            ASSERT_EQ(BattleWatch::rounds.size(), 1u);
+            BattleWatch::stop();
+        }
+    }
 }
 
 TEST_F(BattleTest, TheRoundWaitsUntilTheLastShellAndExplosionAreGone) {
