@@ -2,7 +2,9 @@
 
 #include <jpgalleg.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "framework/gl.h"
 #include "framework/settings.h"
@@ -45,7 +47,8 @@ void initAllegro() {
             std::exit(-1);
         }
     }
-    rest(500);
+    // Allegro's rest returns at once while its timer is not installed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     install_timer();
     install_keyboard();
