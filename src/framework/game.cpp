@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "framework/gl.h"
+#include "framework/keyboard.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 
@@ -51,7 +52,7 @@ void initAllegro() {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     install_timer();
-    install_keyboard();
+    installKeyboard();
     install_mouse();
     install_joystick(JOY_TYPE_AUTODETECT);
     jpgalleg_init();
