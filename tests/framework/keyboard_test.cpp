@@ -2,15 +2,12 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <X11/XKBlib.h>
-#include <X11/Xlib.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
+#include "support/x_keys.h"
+
 using namespace tumblast;
+using tumblast::test::XKeys;
 
 namespace {
 
@@ -51,43 +48,18 @@ TEST(KeyQueue, FlushDropsWaitingPressesButKeepsTheQueue) {
 
 }  // namespace
 
-// The real keyboard under the X server: xdotool sends keys to the window
-// under the pointer, and the server repeats a held one as a person's
-// keyboard would. A second connection watches the window's key events to
-// show the repeats really came.
+// The real keyboard: keys sent through the X server, which repeats a held one.
 class RealKeyboard : public testing::Test {
 protected:
     void SetUp() override {
-        display = XOpenDisplay(nullptr);
-        ASSERT_NE(display, nullptr);
-        XKeyboardControl control;
-        control.auto_repeat_mode = AutoRepeatModeOn;
-        XChangeKeyboardControl(display, KBAutoRepeatMode, &control);
-        XkbSetAutoRepeatRate(display, XkbUseCoreKbd, 660, 40);
-        XKeyboardState state;
-        XGetKeyboardControl(display, &state);
-        ASSERT_EQ(state.global_auto_repeat, AutoRepeatModeOn);
-
-        FILE* search = popen("xdotool search --onlyvisible --name '^Tumblast$' | head -1", "r");
-        ASSERT_NE(search, nullptr);
-        unsigned long id = 0;
-        if (std::fscanf(search, "%lu", &id) != 1) id = 0;
-        pclose(search);
-        ASSERT_NE(id, 0u) << "no game window";
-        window = id;
-        XSelectInput(display, window, KeyPressMask | KeyReleaseMask);
-        XSync(display, False);
-        ASSERT_EQ(xdotool("mousemove --window " + std::to_string(id) + " 400 300"), 0);
+        ASSERT_EQ(keys.problem(), "");
         rest(100);
         pollKeys();
     }
     void TearDown() override {
-        if (display) XCloseDisplay(display);
         clear_keybuf();
         keyQueue.clear();
     }
-    static int xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()); }
-
     // Polls at the game's 100 per second for the given time, counting the
     // switch's presses and the polls that found it up.
     void pollFor(int milliseconds) {
@@ -98,34 +70,26 @@ protected:
             released += !key[KEY_SPACE];
         }
     }
-    // KeyPress events of the watched window so far.
-    int serverPresses() {
-        XEvent event;
-        while (XCheckWindowEvent(display, window, KeyPressMask | KeyReleaseMask, &event))
-            if (event.type == KeyPress) seenByServer++;
-        return seenByServer;
-    }
 
-    Display* display = nullptr;
-    Window window = 0;
-    int presses = 0, released = 0, seenByServer = 0;
+    XKeys keys;
+    int presses = 0, released = 0;
 };
 
 TEST_F(RealKeyboard, AKeyHeldDownIsOnePressHoweverLongItIsHeld) {
-    ASSERT_EQ(xdotool("keydown space"), 0);
+    ASSERT_TRUE(keys.down("space"));
     pollFor(100);
     released = 0;
     pollFor(2900);
     EXPECT_EQ(released, 0) << "the key stays down through the repeats";
-    ASSERT_EQ(xdotool("keyup space"), 0);
+    ASSERT_TRUE(keys.up("space"));
     pollFor(200);
-    EXPECT_GT(serverPresses(), 30) << "the server repeated the held key";
+    EXPECT_GT(keys.pressesSeen(), 30) << "the server repeated the held key";
     EXPECT_EQ(presses, 1);
 
     // Let go and pressed again, it is a new press.
-    ASSERT_EQ(xdotool("keydown space"), 0);
+    ASSERT_TRUE(keys.down("space"));
     pollFor(100);
-    ASSERT_EQ(xdotool("keyup space"), 0);
+    ASSERT_TRUE(keys.up("space"));
     pollFor(200);
     EXPECT_EQ(presses, 2);
 }

@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -13,6 +14,7 @@
 #include "battlefield/theme.h"
 #include "framework/frame_timer.h"
 #include "battle_test_support.h"
+#include "support/x_keys.h"
 #include "match/drone_control.h"
 #include "match/scoreboard.h"
 #include "menu/menu.h"
@@ -359,6 +361,44 @@ TEST_F(BattleTest, PPausesByTakingTheFieldAwayAndBringsItBackWithTheMusicFollowi
     EXPECT_DOUBLE_EQ(log.steps[back].dt, 2.5);
     EXPECT_TRUE(log.steps[back + 1].collided);
     expectMusicFollowsTheSlide(log);
+}
+
+// P held down on the real keyboard for two seconds, through the X server's
+// repeats, takes the field away once and leaves it away.
+TEST_F(BattleTest, PHeldDownPausesOnce) {
+    XKeys keys;
+    ASSERT_EQ(keys.problem(), "");
+    Roster roster(2);
+    BattleMatch match(roster.players, 2, 3);
+    BattleWatch::start(&match);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point downAt, upAt;
+    bool down = false, up = false;
+    int pauses = 0, resumes = 0;
+    BattleWatch::onStep = [&](BattleMatch&, int step) {
+        const RoundLog& log = BattleWatch::rounds.back();
+        int shown = log.firstStep(SLIDE_SHOWN);
+        if (!shown) return;
+        if (step > 1) {
+            int before = log.steps[step - 2].slideState, now = log.steps[step - 1].slideState;
+            pauses += now == SLIDE_OUT && before != SLIDE_OUT;
+            resumes += now == SLIDE_IN && before != SLIDE_IN && step > shown;
+        }
+        if (!down && step == shown + 10) {
+            down = keys.down("p");
+            downAt = Clock::now();
+        }
+        if (down && !up && Clock::now() - downAt > std::chrono::seconds(2)) {
+            up = keys.up("p");
+            upAt = Clock::now();
+        }
+        if (up && Clock::now() - upAt > std::chrono::milliseconds(300)) press(KEY_ESC);
+    };
+    EXPECT_EQ(match.playRound(), BattleMatch::ROUND_LEFT);
+    EXPECT_TRUE(up);
+    EXPECT_GT(keys.pressesSeen(), 20) << "the server repeated the held key";
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(resumes, 0);
 }
 
 struct EscCase {
