@@ -14,11 +14,12 @@
 #include "battlefield/theme.h"
 #include "framework/frame_timer.h"
 #include "battle_test_support.h"
-#include "support/x_keys.h"
 #include "match/drone_control.h"
 #include "match/scoreboard.h"
 #include "menu/menu.h"
 #include "menu/menu_option.h"
+#include "platform/sound_capture.h"
+#include "support/x_keys.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -244,6 +245,14 @@ void blowUpAllBut(BattleMatch& m, const std::string& survivor) {
         if (m.players[i]->name != survivor) m.tanks[i]->damage(1000);
 }
 
+// Computer players of the best level, named A, B, C...
+void computerPlayers(Player** players, int count) {
+    for (int i = 0; i < count; i++) {
+        std::string name(1, static_cast<char>('A' + i));
+        players[i] = new Player(name.c_str(), 1, 0.2f, 0.2f, 1, new DroneControl(nullptr, 0.02));
+    }
+}
+
 // Computer players fire until one is left, at every speed, on frames shorter
 // than the minimum (every step the same size, which keeps the gun on a grid
 // of angles) and on frames of two steps.
@@ -255,8 +264,7 @@ TEST_F(BattleTest, RoundsOfComputerPlayersEndAtEverySpeed) {
             FakeClock::perRead = perRead;
             srand(static_cast<unsigned>(17 + speed));
             Player* players[2];
-            for (int i = 0; i < 2; i++)
-                players[i] = new Player(i ? "B" : "A", 1, 0.2f, 0.2f, 1, new DroneControl(nullptr, 0.02));
+            computerPlayers(players, 2);
             BattleMatch match(players, 2, 3);
             BattleWatch::start(&match);
             EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
@@ -264,6 +272,30 @@ TEST_F(BattleTest, RoundsOfComputerPlayersEndAtEverySpeed) {
             BattleWatch::stop();
         }
     }
+}
+
+// It records what is heard, so it runs with the sound tests, in a process of their own.
+class SoundBattleTest : public BattleTest {};
+
+// Five computer players fight a round with the effects on: shots and booms
+// overlap, and the output never reaches full scale.
+TEST_F(SoundBattleTest, ARoundOfFiveComputerPlayersNeverClips) {
+    REQUIRE_SOUND_CAPTURE();
+    settings[SETTING_SFX] = 1;
+    settings[SETTING_SPEED] = 4;
+    initSound();
+    srand(5);
+    Player* players[5];
+    computerPlayers(players, 5);
+    {
+        BattleMatch match(players, 5, 3);
+        BattleWatch::start(&match);
+        EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
+    }
+    Capture out = waitForCapture(capturedFrames() + FRAMES_PER_SECOND);
+    shutdownSound();
+    EXPECT_GT(out.peak(), 0.3) << "booms were heard";
+    EXPECT_EQ(out.clipped(), 0u);
 }
 
 TEST_F(BattleTest, TheRoundWaitsUntilTheLastShellAndExplosionAreGone) {
