@@ -2,9 +2,12 @@
 
 #include <jpgalleg.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "framework/gl.h"
+#include "framework/keyboard.h"
 #include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
@@ -47,10 +50,11 @@ void initAllegro() {
             std::exit(-1);
         }
     }
-    rest(500);
+    // Allegro's rest returns at once while its timer is not installed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     install_timer();
-    install_keyboard();
+    installKeyboard();
     install_mouse();
     install_joystick(JOY_TYPE_AUTODETECT);
     jpgalleg_init();

@@ -16,8 +16,16 @@ const double PI = 3.14159265358979323846;
 
 DroneControl::DroneControl(Tank* tank_, double skill_) : skill(skill_) { tank = tank_; }
 
-TankCommand DroneControl::poll(double) {
+TankCommand DroneControl::poll(double dt) {
     if (!tank || !tank->world) return TankCommand::None;
+    // A sweep that steps over the half-degree window would miss it on every
+    // pass while the steps keep their size, so a step across the plan counts
+    // too: one of at most the sweep's 0.5 degree per centisecond.
+    bool sweptAcross = sweptSinceLastPoll && std::fabs(tank->angle - angleAtLastPoll) <= 0.5 * lastStep + 1e-9;
+    double from = angleAtLastPoll;
+    sweptSinceLastPoll = tank->state == TankState::Sweeping;
+    angleAtLastPoll = tank->angle;
+    lastStep = dt;
     if (tank->world->countType(TYPE_TANK) == 1) return TankCommand::None;
     if (!target || !target->isAlive()) {
         chooseTarget();
@@ -31,7 +39,9 @@ TankCommand DroneControl::poll(double) {
 
     switch (tank->state) {
         case TankState::Sweeping:
-            return std::fabs(tank->angle - plannedAngle) < 0.5 ? TankCommand::StartCharge : TankCommand::None;
+            if (std::fabs(tank->angle - plannedAngle) < 0.5) return TankCommand::StartCharge;
+            if (sweptAcross && (from - plannedAngle) * (tank->angle - plannedAngle) < 0) return TankCommand::StartCharge;
+            return TankCommand::None;
         case TankState::Charging:
             if (tank->power >= plannedPower) {
                 shotsAtTarget++;
@@ -45,6 +55,7 @@ TankCommand DroneControl::poll(double) {
 }
 
 bool DroneControl::isReady() {
+    sweptSinceLastPoll = false;
     shotsAtTarget = 0;
     solved = false;
     planned = false;

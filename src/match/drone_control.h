@@ -33,6 +33,11 @@ public:
     double plannedAngle = 0;
     double plannedPower = 0;
     Tank* target = nullptr;  // not owned
+    // The gun's angle at the previous poll, whether the tank swept from it in
+    // the update since, and that update's step.
+    double angleAtLastPoll = 0;
+    bool sweptSinceLastPoll = false;
+    double lastStep = 0;
 
 private:
     void planShot();

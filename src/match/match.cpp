@@ -103,7 +103,7 @@ void Match::addClouds(World* world, Theme* theme) {
     for (int j = 0; j < theme->cloudsOnScreen; j++) {
         int picture = randomInt(0, theme->cloudsCount - 1);
         Cloud* cloud = new Cloud(theme, picture, false);
-        cloud->x = randomFloat(-20, 20) + j * 800 / theme->cloudsOnScreen - 50;
+        cloud->x = randomFloat(-20, 20) + j * 800.0 / theme->cloudsOnScreen - 50;
         world->add(cloud, true);
     }
 }

@@ -47,9 +47,16 @@ void MultiOption::activate(int key) {
     if (key == KEY_LEFT || key == KEY_RIGHT) {
         // Without names there is no value to step to.
         if (count > 0) {
-            int v = *value + (key == KEY_LEFT ? -1 : 1);
-            if (v < 0) v = count - 1;
-            if (v >= count) v = 0;
+            // Each key wraps only at its own end, so a value outside the
+            // list steps towards it.
+            int v;
+            if (key == KEY_LEFT) {
+                v = *value - 1;
+                if (v < 0) v = count - 1;
+            } else {
+                v = *value + 1;
+                if (v >= count) v = 0;
+            }
             *value = v;
         }
     } else if (count > 0 && menu) {

@@ -21,6 +21,8 @@ namespace tumblast::sound {
 
 struct Sample {
     SAMPLE* data;
+    // The largest magnitude (0 to 1) from each block of BLOCK frames to the end.
+    std::vector<float> peakFrom;
 };
 
 struct Song {
@@ -39,6 +41,10 @@ const int STREAM_FRAMES = 2048;  // per stream buffer: about 46 ms at 44100 Hz
 struct Channel {
     int voice = -1;
     bool paused = false;
+    const Sample* sample = nullptr;
+    int pan = 128;
+    int volume = 255;  // as asked
+    int heard = 255;   // as given to the voice: lowered to keep the mix below full scale
 };
 
 std::mutex lock;
@@ -47,6 +53,7 @@ bool started = false;
 int rate = 44100;
 int channelCount = 0;
 Channel channels[MAX_CHANNELS];
+std::vector<const Song*> playing;
 int error = ERR_NONE;
 CallObserver observer = nullptr;
 
@@ -55,6 +62,35 @@ void observe(const char* call, int target, int value) {
 }
 
 bool fileExists(const char* path) { return exists(path) != 0; }
+
+const int BLOCK = 256;
+
+// Allegro's samples are unsigned, 8 or 16 bits.
+std::vector<float> peaksToTheEnd(const SAMPLE* sample) {
+    int perFrame = sample->stereo ? 2 : 1;
+    std::vector<float> peaks((sample->len + BLOCK - 1) / BLOCK + 1, 0.0f);
+    for (long f = static_cast<long>(sample->len) - 1; f >= 0; f--) {
+        for (int k = 0; k < perFrame; k++) {
+            size_t i = static_cast<size_t>(f) * perFrame + k;
+            float v = sample->bits == 16 ? std::abs(static_cast<const uint16_t*>(sample->data)[i] - 0x8000) / 32768.0f
+                                         : std::abs(static_cast<const uint8_t*>(sample->data)[i] - 0x80) / 128.0f;
+            float& p = peaks[f / BLOCK];
+            p = std::max(p, v);
+        }
+    }
+    for (size_t b = peaks.size() - 1; b-- > 0;) peaks[b] = std::max(peaks[b], peaks[b + 1]);
+    return peaks;
+}
+
+// The loudest the rest of a channel's sound can be; nothing once it has ended.
+// A channel not yet started has all of its sound ahead (Allegro gives no
+// position for a voice that is not playing).
+float peakAhead(const Channel& c) {
+    int position = c.paused ? 0 : voice_get_position(c.voice);
+    if (position < 0) return 0;
+    size_t block = std::min(static_cast<size_t>(position / BLOCK), c.sample->peakFrom.size() - 1);
+    return c.sample->peakFrom[block];
+}
 
 // A started voice that has reached its end gives its channel back.
 void reclaimFinished() {
@@ -79,6 +115,40 @@ void releaseChannels() {
     for (Channel& c : channels) {
         if (c.voice >= 0) deallocate_voice(c.voice);
         c = Channel();
+    }
+}
+
+// How loud a voice can make one side of the output (0 left, 1 right), as a
+// share of full scale, with Allegro's mixer at one halving per voice: a sound
+// in the middle reaches half on both sides, one held to a side all of it.
+float sideGain(int volume, int pan, int side) { return volume / 255.0f * (side ? pan : 255 - pan) / 255.0f; }
+
+// Allegro adds its voices and cuts off whatever goes past full scale. When a
+// sound starts, or changes while it plays, every sound playing is turned down together just
+// as far as keeps their loudest moments, even all at once, below full scale
+// on both sides. A sound is never turned up again while it plays: overlapping
+// explosions lose some loudness rather than clip, and a sound alone over the
+// music keeps its level. The music counts at its song volume.
+void keepHeadroom(Channel* changed) {
+    const float LIMIT = 0.98f;  // a little below full scale, for the mixer's rounding
+    float loudest = 0;
+    for (int side = 0; side < 2; side++) {
+        float sum = 0;
+        for (const Song* song : playing) sum += song->volume / 256.0f * sideGain(255, 128, side);
+        for (int i = 0; i < channelCount; i++) {
+            const Channel& c = channels[i];
+            if (c.voice >= 0 && (!c.paused || &c == changed)) sum += peakAhead(c) * sideGain(c.volume, c.pan, side);
+        }
+        loudest = std::max(loudest, sum);
+    }
+    float gain = loudest > LIMIT ? LIMIT / loudest : 1;
+    for (int i = 0; i < channelCount; i++) {
+        Channel& c = channels[i];
+        int heard = static_cast<int>(c.volume * gain);
+        if (c.voice >= 0 && (&c == changed || heard < c.heard)) {
+            c.heard = heard;
+            voice_set_volume(c.voice, heard);
+        }
     }
 }
 
@@ -119,6 +189,8 @@ bool init(int mixRate, int channelsWanted) {
         }
     }
     started = true;
+    // One halving per voice, which keepHeadroom counts on.
+    set_volume_per_voice(1);
     rate = mixRate;
     // A device with fewer voices keeps one of them for the music; the silent
     // driver has none, and every sound on it ends at once.
@@ -149,7 +221,7 @@ Sample* loadSample(const char* path) {
         error = ERR_FILE_FORMAT;
         return nullptr;
     }
-    return new Sample{data};
+    return new Sample{data, peaksToTheEnd(data)};
 }
 
 void freeSample(Sample* sample) {
@@ -179,8 +251,11 @@ int playPaused(Sample* sample) {
         error = ERR_CHANNEL_ALLOC;
         channel = -1;
     } else {
-        channels[channel].voice = voice;
-        channels[channel].paused = true;
+        Channel& c = channels[channel];
+        c = Channel();
+        c.voice = voice;
+        c.paused = true;
+        c.sample = sample;
     }
     return channel;
 }
@@ -188,7 +263,11 @@ int playPaused(Sample* sample) {
 void setPan(int channel, int pan) {
     std::lock_guard<std::mutex> hold(lock);
     observe("setPan", channel, pan);
-    if (Channel* c = channelAt(channel)) voice_set_pan(c->voice, std::clamp(pan, 0, 255));
+    if (Channel* c = channelAt(channel)) {
+        c->pan = std::clamp(pan, 0, 255);
+        voice_set_pan(c->voice, c->pan);
+        if (!c->paused) keepHeadroom(c);
+    }
 }
 
 void setFrequency(int channel, int hz) {
@@ -201,7 +280,10 @@ void setFrequency(int channel, int hz) {
 void setVolume(int channel, int volume) {
     std::lock_guard<std::mutex> hold(lock);
     observe("setVolume", channel, volume);
-    if (Channel* c = channelAt(channel)) voice_set_volume(c->voice, std::clamp(volume, 0, 255));
+    if (Channel* c = channelAt(channel)) {
+        c->volume = std::clamp(volume, 0, 255);
+        if (!c->paused) keepHeadroom(c);  // else when it starts
+    }
 }
 
 void setPaused(int channel, bool paused) {
@@ -209,10 +291,12 @@ void setPaused(int channel, bool paused) {
     observe("setPaused", channel, paused);
     Channel* c = channelAt(channel);
     if (!c) return;
-    if (paused)
+    if (paused) {
         voice_stop(c->voice);
-    else
+    } else {
+        keepHeadroom(c);
         voice_start(c->voice);
+    }
     c->paused = paused;
 }
 
@@ -257,6 +341,7 @@ void freeSong(Song* song) {
     {
         std::lock_guard<std::mutex> hold(lock);
         if (song->stream) stop_audio_stream(song->stream);
+        playing.erase(std::remove(playing.begin(), playing.end(), song), playing.end());
     }
     openmpt_module_destroy(song->module);
     delete song;
@@ -266,6 +351,7 @@ void setSongVolume(Song* song, int volume) {
     std::lock_guard<std::mutex> hold(lock);
     observe("setSongVolume", -1, volume);
     song->volume = std::clamp(volume, 0, 256);
+    keepHeadroom(nullptr);
 }
 
 void setSongLooping(Song* song, bool loop) {
@@ -288,6 +374,8 @@ bool playSong(Song* song) {
         error = ERR_PLAY;
         return false;
     }
+    playing.push_back(song);
+    keepHeadroom(nullptr);
     song->feeder = std::thread(feed, song);
     return true;
 }

@@ -2,10 +2,12 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
-
 #include <vector>
 
+#include "support/x_keys.h"
+
 using namespace tumblast;
+using tumblast::test::XKeys;
 
 namespace {
 
@@ -45,3 +47,49 @@ TEST(KeyQueue, FlushDropsWaitingPressesButKeepsTheQueue) {
 }
 
 }  // namespace
+
+// The real keyboard: keys sent through the X server, which repeats a held one.
+class RealKeyboard : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(keys.problem(), "");
+        rest(100);
+        pollKeys();
+    }
+    void TearDown() override {
+        clear_keybuf();
+        keyQueue.clear();
+    }
+    // Polls at the game's 100 per second for the given time, counting the
+    // switch's presses and the polls that found it up.
+    void pollFor(int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 10) {
+            rest(10);
+            pollKeys();
+            for (int k : keyQueue) presses += k == KEY_SPACE;
+            released += !key[KEY_SPACE];
+        }
+    }
+
+    XKeys keys;
+    int presses = 0, released = 0;
+};
+
+TEST_F(RealKeyboard, AKeyHeldDownIsOnePressHoweverLongItIsHeld) {
+    ASSERT_TRUE(keys.down("space"));
+    pollFor(100);
+    released = 0;
+    pollFor(2900);
+    EXPECT_EQ(released, 0) << "the key stays down through the repeats";
+    ASSERT_TRUE(keys.up("space"));
+    pollFor(200);
+    EXPECT_GT(keys.pressesSeen(), 30) << "the server repeated the held key";
+    EXPECT_EQ(presses, 1);
+
+    // Let go and pressed again, it is a new press.
+    ASSERT_TRUE(keys.down("space"));
+    pollFor(100);
+    ASSERT_TRUE(keys.up("space"));
+    pollFor(200);
+    EXPECT_EQ(presses, 2);
+}

@@ -96,6 +96,36 @@ TEST_F(SoundMixerTest, AnEffectGetsItsPanRateAndVolumeFromTheLevels) {
     }
 }
 
+// The loudest twentieth of a second in [begin, end) of a capture, as RMS.
+double loudestMoment(const Capture& out, size_t begin, size_t end) {
+    const size_t window = FRAMES_PER_SECOND / 20;
+    double most = 0;
+    for (size_t f = begin; f + window <= end; f += window / 2) most = std::max(most, out.rms(f, f + window));
+    return most;
+}
+
+// An effect alone stands out clearly over the menu music: whatever keeps
+// overlapping sounds from clipping leaves a single one at its level.
+TEST_F(SoundMixerTest, OneEffectIsClearlyHeardOverTheMenuMusic) {
+    SoundMixer mixer;
+    mixer.playMusic(MUS_MENU, true, 0.4f);
+    struct Case {
+        int sample;
+        float frequencyFactor;
+    } cases[] = {{SND_MENU_SELECT, 0.5f}, {SND_BOOM, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("sample " + std::to_string(c.sample));
+        size_t from = capturedFrames();
+        waitForCapture(from + FRAMES_PER_SECOND / 2);
+        size_t mark = capturedFrames();
+        mixer.playSample(c.sample, 128, c.frequencyFactor, 1);
+        Capture out = waitForCapture(mark + 3 * FRAMES_PER_SECOND / 2);
+        double music = loudestMoment(out, from, mark), withEffect = loudestMoment(out, mark, out.frames());
+        EXPECT_GT(music, 0.01) << "the music plays";
+        EXPECT_GT(withEffect, 2 * music);
+    }
+}
+
 TEST_F(SoundMixerTest, TheEffectsSettingGatesEveryEffect) {
     SoundMixer mixer;
     calls.clear();

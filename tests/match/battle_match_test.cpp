@@ -4,7 +4,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 
 #include "battlefield/background.h"
@@ -12,9 +14,12 @@
 #include "battlefield/theme.h"
 #include "framework/frame_timer.h"
 #include "battle_test_support.h"
+#include "match/drone_control.h"
 #include "match/scoreboard.h"
 #include "menu/menu.h"
 #include "menu/menu_option.h"
+#include "platform/sound_capture.h"
+#include "support/x_keys.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -135,6 +140,30 @@ TEST_F(BattleTest, TheStandingsSortByWinsAndKeepTheOrderOfEqualWins) {
     EXPECT_EQ(roster.order(), "BEACD");
 }
 
+// The clouds start a third of the 800 pixels apart to the fraction, not
+// rounded down to whole pixels.
+TEST_F(BattleTest, TheCloudsSpreadEvenlyAcrossTheSky) {
+    settings[SETTING_CLOUDS] = 1;
+    Theme* theme = nullptr;
+    Background* background = nullptr;
+    ASSERT_TRUE(Match::loadBackdrop(theme, background));
+    ASSERT_EQ(theme->cloudsOnScreen, 3);
+    {
+        World world;
+        ScriptedRandom lowest({}, 0);  // every offset is -20
+        Match::addClouds(&world, theme);
+        std::list<Entity*> clouds = world.listType(TYPE_CLOUD);
+        ASSERT_EQ(clouds.size(), 3u);
+        int j = 0;
+        for (Entity* cloud : clouds) {
+            EXPECT_DOUBLE_EQ(cloud->x, -20 + j * 800.0 / 3 - 50) << j;
+            j++;
+        }
+    }
+    delete background;
+    delete theme;
+}
+
 // A whole round of five players, clouds on, at speed 4 (time factor 3).
 TEST_F(BattleTest, ARoundPlacesTheTanksEvenlyOnFlattenedGroundAndEndsWithOneLeft) {
     settings[SETTING_SPEED] = 4;
@@ -214,6 +243,59 @@ namespace {
 void blowUpAllBut(BattleMatch& m, const std::string& survivor) {
     for (int i = 0; i < m.playerCount; i++)
         if (m.players[i]->name != survivor) m.tanks[i]->damage(1000);
+}
+
+// Computer players of the best level, named A, B, C...
+void computerPlayers(Player** players, int count) {
+    for (int i = 0; i < count; i++) {
+        std::string name(1, static_cast<char>('A' + i));
+        players[i] = new Player(name.c_str(), 1, 0.2f, 0.2f, 1, new DroneControl(nullptr, 0.02));
+    }
+}
+
+// Computer players fire until one is left, at every speed, on frames shorter
+// than the minimum (every step the same size, which keeps the gun on a grid
+// of angles) and on frames of two steps.
+TEST_F(BattleTest, RoundsOfComputerPlayersEndAtEverySpeed) {
+    for (int speed = 0; speed <= 4; speed++) {
+        for (int64_t perRead : {int64_t{2000000}, int64_t{40000000}}) {
+            SCOPED_TRACE("speed " + std::to_string(speed) + ", " + std::to_string(perRead / 1000000) + " ms a read");
+            settings[SETTING_SPEED] = speed;
+            FakeClock::perRead = perRead;
+            srand(static_cast<unsigned>(17 + speed));
+            Player* players[2];
+            computerPlayers(players, 2);
+            BattleMatch match(players, 2, 3);
+            BattleWatch::start(&match);
+            EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
+            ASSERT_EQ(BattleWatch::rounds.size(), 1u);
+            BattleWatch::stop();
+        }
+    }
+}
+
+// It records what is heard, so it runs with the sound tests, in a process of their own.
+class SoundBattleTest : public BattleTest {};
+
+// Five computer players fight a round with the effects on: shots and booms
+// overlap, and the output never reaches full scale.
+TEST_F(SoundBattleTest, ARoundOfFiveComputerPlayersNeverClips) {
+    REQUIRE_SOUND_CAPTURE();
+    settings[SETTING_SFX] = 1;
+    settings[SETTING_SPEED] = 4;
+    initSound();
+    srand(5);
+    Player* players[5];
+    computerPlayers(players, 5);
+    {
+        BattleMatch match(players, 5, 3);
+        BattleWatch::start(&match);
+        EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
+    }
+    Capture out = waitForCapture(capturedFrames() + FRAMES_PER_SECOND);
+    shutdownSound();
+    EXPECT_GT(out.peak(), 0.3) << "booms were heard";
+    EXPECT_EQ(out.clipped(), 0u);
 }
 
 TEST_F(BattleTest, TheRoundWaitsUntilTheLastShellAndExplosionAreGone) {
@@ -311,6 +393,44 @@ TEST_F(BattleTest, PPausesByTakingTheFieldAwayAndBringsItBackWithTheMusicFollowi
     EXPECT_DOUBLE_EQ(log.steps[back].dt, 2.5);
     EXPECT_TRUE(log.steps[back + 1].collided);
     expectMusicFollowsTheSlide(log);
+}
+
+// P held down on the real keyboard for two seconds, through the X server's
+// repeats, takes the field away once and leaves it away.
+TEST_F(BattleTest, PHeldDownPausesOnce) {
+    XKeys keys;
+    ASSERT_EQ(keys.problem(), "");
+    Roster roster(2);
+    BattleMatch match(roster.players, 2, 3);
+    BattleWatch::start(&match);
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point downAt, upAt;
+    bool down = false, up = false;
+    int pauses = 0, resumes = 0;
+    BattleWatch::onStep = [&](BattleMatch&, int step) {
+        const RoundLog& log = BattleWatch::rounds.back();
+        int shown = log.firstStep(SLIDE_SHOWN);
+        if (!shown) return;
+        if (step > 1) {
+            int before = log.steps[step - 2].slideState, now = log.steps[step - 1].slideState;
+            pauses += now == SLIDE_OUT && before != SLIDE_OUT;
+            resumes += now == SLIDE_IN && before != SLIDE_IN && step > shown;
+        }
+        if (!down && step == shown + 10) {
+            down = keys.down("p");
+            downAt = Clock::now();
+        }
+        if (down && !up && Clock::now() - downAt > std::chrono::seconds(2)) {
+            up = keys.up("p");
+            upAt = Clock::now();
+        }
+        if (up && Clock::now() - upAt > std::chrono::milliseconds(300)) press(KEY_ESC);
+    };
+    EXPECT_EQ(match.playRound(), BattleMatch::ROUND_LEFT);
+    EXPECT_TRUE(up);
+    EXPECT_GT(keys.pressesSeen(), 20) << "the server repeated the held key";
+    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(resumes, 0);
 }
 
 struct EscCase {

@@ -288,6 +288,12 @@ struct Planner {
         d.aimAngle = aimAngle;
         d.aimPower = 0.5;
     }
+    // A shot already planned, waiting for the gun.
+    void planned(double angle, double power) {
+        d.planned = true;
+        d.plannedAngle = angle;
+        d.plannedPower = power;
+    }
     Field field;
     Tank *own, *other;
     DroneControl d;
@@ -350,10 +356,8 @@ TEST(DroneControl, AnAngleThatNoScatterBringsBackIsKeptInRange) {
 
 TEST(DroneControl, StartsTheChargeWithinHalfADegreeAndFiresAtThePlannedPower) {
     Planner plan(0.5, 0, 25);
+    plan.planned(60, 0.75);
     DroneControl& d = plan.d;
-    d.planned = true;
-    d.plannedAngle = 60;
-    d.plannedPower = 0.75;
     Tank* own = plan.own;
     struct Case {
         S state;
@@ -376,6 +380,27 @@ TEST(DroneControl, StartsTheChargeWithinHalfADegreeAndFiresAtThePlannedPower) {
     EXPECT_EQ(d.shotsAtTarget, 1);
     EXPECT_FALSE(d.planned);
     EXPECT_TRUE(d.solved) << "the next shot scatters the same solution";
+}
+
+// Steps of exactly 1.25 degrees from 40 keep the gun 0.625 from a plan at
+// 40.625 on every pass; the sweep that carries it across starts the charge.
+TEST(DroneControl, StartsTheChargeWhenTheSweepStepsOverThePlan) {
+    Planner plan(0.5, 0, 25);
+    plan.planned(40.625, 0.75);
+    Tank* own = plan.own;
+    own->control = &plan.d;
+    own->state = S::Sweeping;
+    own->sweepDir = 1;
+    own->angle = 40;
+    const int onePass = static_cast<int>(2 * 140 / 1.25);
+    int steps = 0;
+    while (own->state == S::Sweeping && steps < onePass) {
+        plan.field.step(2.5);
+        steps++;
+    }
+    EXPECT_EQ(own->state, S::Charging) << "after " << steps << " steps";
+    EXPECT_LE(steps, 2) << "the first sweep across the plan";
+    own->control = nullptr;
 }
 
 // The computer player steering a real tank at a stand-in enemy that never

@@ -77,6 +77,8 @@ TEST_F(MultiChoice, TheChoicePageHasATitleAndOneStaggeredChoicePerName) {
     EXPECT_EQ(two.submenu->disappearLength, 38);
 }
 
+// Each key wraps at its own end only: a value outside the list steps back
+// towards it on the other key.
 TEST_F(MultiChoice, LeftAndRightStepTheValueWithWrapAround) {
     int value = 0;
     Menu page(400, 300);
@@ -88,7 +90,8 @@ TEST_F(MultiChoice, LeftAndRightStepTheValueWithWrapAround) {
     struct Case {
         int from, key, to;
     };
-    for (Case c : {Case{0, KEY_LEFT, 3}, Case{3, KEY_RIGHT, 0}, Case{2, KEY_LEFT, 1}, Case{1, KEY_RIGHT, 2}}) {
+    for (Case c : {Case{0, KEY_LEFT, 3}, Case{3, KEY_RIGHT, 0}, Case{2, KEY_LEFT, 1}, Case{1, KEY_RIGHT, 2},
+                   Case{10, KEY_LEFT, 9}, Case{10, KEY_RIGHT, 0}, Case{-5, KEY_RIGHT, -4}, Case{-5, KEY_LEFT, 3}}) {
         value = c.from;
         activations.clear();
         press({c.key});

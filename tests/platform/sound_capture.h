@@ -49,6 +49,17 @@ struct Capture {
     }
     double rms() const { return rms(0, frames()); }
 
+    // The largest magnitude, 0 to 1, and the samples at full scale (clipped).
+    double peak() const {
+        int most = 0;
+        for (int16_t v : samples) most = std::max(most, std::abs(static_cast<int>(v)));
+        return most / 32768.0;
+    }
+    size_t clipped() const {
+        return static_cast<size_t>(std::count_if(samples.begin(), samples.end(),
+                                                 [](int16_t v) { return v >= 32767 || v <= -32767; }));
+    }
+
     // Frames from the first to the last one louder than `threshold` (0 to 32767).
     size_t soundingSpan(int threshold = 500) const {
         size_t first = frames(), last = 0;

@@ -152,6 +152,31 @@ TEST_F(SoundLibrary, ChannelsComeBackWhenTheirSoundsEnd) {
     for (int i = 0; i < 32; i++) EXPECT_GE(sound::playPaused(sample), 0) << "after stopAll " << i;
 }
 
+// Six tones held to the left side would add up to three times full scale:
+// together they are turned down below it, while one alone keeps its level.
+TEST_F(SoundLibrary, SoundsPlayingTogetherStayBelowFullScale) {
+    sound::Sample* sample = tone();
+    ASSERT_NE(sample, nullptr);
+    for (int count : {1, 6}) {
+        SCOPED_TRACE(std::to_string(count) + " at once");
+        restart();
+        for (int i = 0; i < count; i++) {
+            int channel = sound::playPaused(sample);
+            ASSERT_GE(channel, 0);
+            sound::setPan(channel, 0);
+            sound::setFrequency(channel, 8000);
+            sound::setVolume(channel, 255);
+            sound::setPaused(channel, false);
+        }
+        Capture out = waitForCapture(capturedFrames() + SECOND);
+        EXPECT_EQ(out.clipped(), 0u);
+        EXPECT_EQ(out.rms(0, out.frames(), 1), 0) << "nothing on the right";
+        if (count == 1) {
+            EXPECT_GE(out.peak(), 0.5) << "the tone's own level, and a little more from its encoding";
+        }
+    }
+}
+
 TEST_F(SoundLibrary, TheSongVolumeAppliesWhileItPlays) {
     sound::Song* menu = song(binaryFolder() + "mus/menu.mod");
     ASSERT_NE(menu, nullptr);

@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     {
         tumblast::test::TempDir startFolder;
         tumblast::initGame();
+        tumblast::test::startupFinished = std::chrono::steady_clock::now();
 #ifdef MESA_DRIVER
         // Mesa unloads its driver at exit, which leaves the leak checker blind to
         // the driver's own leftovers; keep it loaded so they are recognised.

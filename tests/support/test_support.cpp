@@ -29,6 +29,8 @@ MessageRecorder::~MessageRecorder() { setMessageSink(nullptr); }
 const std::vector<std::string>& MessageRecorder::messages() const { return recorded; }
 void MessageRecorder::clear() { recorded.clear(); }
 
+std::chrono::steady_clock::time_point startupFinished;
+
 int64_t FakeClock::now = 0;
 int64_t FakeClock::perRead = 0;
 int FakeClock::reads = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,6 +42,9 @@ private:
     std::string dir;
     std::string previous;
 };
+
+// When the shared test main's initGame returned.
+extern std::chrono::steady_clock::time_point startupFinished;
 
 // The folder of the test program, where the data folders are linked.
 std::string binaryFolder();
