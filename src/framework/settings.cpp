@@ -2,6 +2,10 @@
 
 #include <allegro.h>
 
+#include <cstdio>
+
+#include "framework/config_file.h"
+
 namespace tumblast {
 
 int settings[SETTING_COUNT];
@@ -32,7 +36,7 @@ char dataPathBuffer[PATH_BUFFER_SIZE];
 }
 
 void loadSettings() {
-    set_config_file("settings.ini");
+    selectConfigFile("settings.ini");
     for (int i = 0; i < SETTING_COUNT; i++) {
         const SettingInfo& s = settingInfo[i];
         int value = get_config_int(s.section, s.key, s.defaultValue);
@@ -48,6 +52,10 @@ void loadSettings() {
 }
 
 void saveSettings() {
+    ConfigFileState state = checkConfigFile("settings.ini");
+    if (state == CONFIG_UNUSABLE) return;
+    // A damaged file was read as no file at all, so it is written anew.
+    if (state == CONFIG_DAMAGED) std::remove("settings.ini");
     set_config_file("settings.ini");
     for (int i = 0; i < SETTING_COUNT; i++)
         set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);

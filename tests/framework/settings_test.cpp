@@ -1,6 +1,8 @@
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <map>
@@ -11,6 +13,7 @@
 
 using namespace tumblast;
 using tumblast::test::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -112,6 +115,61 @@ TEST_F(SettingsTest, SavingWritesAllSixteenKeysInTheirSections) {
     for (int i = 0; i < SETTING_COUNT; i++) settings[i] = 0;
     loadSettings();
     for (int i = 0; i < SETTING_COUNT; i++) EXPECT_EQ(settings[i], i % 2);
+}
+
+// Allegro's reader loops for ever on a code point above 2^30; the alarm turns
+// such a hang into a failure.
+const std::string badUtf8 = "\xFD\xA2\x99\x80\x84\xB5";
+
+TEST_F(SettingsTest, ADamagedFileReadsAsNoneAndIsWrittenAnew) {
+    const std::string damaged[] = {
+        badUtf8,
+        "[Gameplay]\ngravity = 4\n" + badUtf8 + "\n",
+        "[Sound]\nsfx = 0\xFF\n",
+        "[Sound]\nsfx = 0\n\xC0\x80\n",           // overlong zero
+        "[Sound]\nsfx = 0\n\xED\xA0\x80\n",       // surrogate
+        "[Sound]\nsfx = 0\n\xF4\x90\x80\x80\n",  // above U+10FFFF
+        "[Sound]\nsfx = 0\n\0\n"s,
+        "[Sound]\nsfx = 0\n\xE2\x82",                // cut short at the end
+    };
+    for (const std::string& text : damaged) {
+        TempDir dir;
+        dir.write("settings.ini", text);
+        alarm(10);
+        loadSettings();
+        EXPECT_EQ(values(), defaults) << testing::PrintToString(text);
+        settings[SETTING_GRAVITY] = 3;
+        saveSettings();
+        alarm(0);
+        std::string written = dir.read("settings.ini");
+        EXPECT_EQ(written.find(badUtf8), std::string::npos);
+        EXPECT_NE(written.find("gravity = 3"), std::string::npos) << written;
+        settings[SETTING_GRAVITY] = 0;
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_GRAVITY], 3) << "the new file reads back";
+    }
+}
+
+TEST_F(SettingsTest, CleanTextBeyondAsciiIsReadAsBefore) {
+    TempDir dir;
+    dir.write("settings.ini", "# r\xC3\xA9glages \xE2\x82\xAC \xF0\x9F\x8E\xAE\n[Gameplay]\ngravity = 4\n");
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_GRAVITY], 4);
+    saveSettings();
+    EXPECT_NE(dir.read("settings.ini").find("r\xC3\xA9glages"), std::string::npos) << "other lines are kept";
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsReadOrWritten) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("settings.ini", 0755), 0);
+    alarm(10);
+    loadSettings();
+    EXPECT_EQ(values(), defaults);
+    saveSettings();
+    alarm(0);
+    struct stat info;
+    ASSERT_EQ(stat("settings.ini", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "left as it was";
 }
 
 TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {
