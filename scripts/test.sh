@@ -3,7 +3,7 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer.
 set -e
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev \
+bash scripts/deps.sh build-essential cmake pkg-config liballegro4-dev liballeggl4-dev libjpgalleg4-dev libjpeg-dev \
     liblogg4-dev libopenmpt-dev libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri mesa-utils \
     xdotool x11-utils imagemagick sox libsox-fmt-all libx11-dev libxtst6
 jobs=$(nproc)

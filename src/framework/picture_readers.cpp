@@ -3,10 +3,16 @@
 #include <allegro.h>
 #include <sys/stat.h>
 
+#include <csetjmp>
+#include <cstdio>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
+
+// After <cstdio>: it needs FILE.
+#include <jpeglib.h>
 
 namespace tumblast {
 
@@ -33,7 +39,118 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& data) {
     return !in.bad();
 }
 
+int be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+
+// Every segment before the first scan lies inside the file, and the tables
+// and the frame are ones JPGalleg reads within their bounds.
+bool jpegSegmentsSound(const unsigned char* d, size_t size) {
+    if (size < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+    size_t pos = 2;
+    bool frame = false;
+    while (pos + 4 <= size) {
+        if (d[pos] != 0xFF) return false;
+        int marker = d[pos + 1];
+        if (marker == 0xFF) {
+            pos++;
+            continue;
+        }
+        size_t length = be16(d + pos + 2);
+        if (length < 2 || pos + 2 + length > size) return false;
+        const unsigned char* s = d + pos + 4;
+        const unsigned char* end = d + pos + 2 + length;
+        switch (marker) {
+        case 0xC0:
+        case 0xC1:
+        case 0xC2: {
+            if (frame || length < 8 || s[0] != 8) return false;
+            int height = be16(s + 1), width = be16(s + 3), components = s[5];
+            if (!sizeFits(width, height) || (components != 1 && components != 3)) return false;
+            if (length != 8 + 3u * components) return false;
+            for (int i = 0; i < components; i++) {
+                const unsigned char* c = s + 6 + 3 * i;
+                int h = c[1] >> 4, v = c[1] & 15;
+                bool luminance = i == 0;
+                if (c[0] != i + 1 || c[2] > 3) return false;
+                if (luminance ? (h < 1 || h > 2 || v < 1 || v > 2) : (h != 1 || v != 1)) return false;
+            }
+            frame = true;
+            break;
+        }
+        case 0xC4:  // Huffman tables: each a complete prefix code of at most 256 values
+            while (s < end) {
+                if ((s[0] & 0xEC) != 0 || end - s < 17) return false;
+                long code = 0, count = 0;
+                for (int bits = 1; bits <= 16; bits++) {
+                    code += s[bits];
+                    count += s[bits];
+                    if (code > (1L << bits)) return false;
+                    code <<= 1;
+                }
+                if (count > 256 || end - s < 17 + count) return false;
+                s += 17 + count;
+            }
+            break;
+        case 0xDB:  // quantisation tables of 8-bit precision
+            while (s < end) {
+                if ((s[0] & 0xF0) != 0 || (s[0] & 15) > 3 || end - s < 65) return false;
+                s += 65;
+            }
+            break;
+        case 0xDA:
+            return frame;
+        case 0xD8:
+        case 0xD9:
+            return false;
+        default:
+            if (marker >= 0xC3 && marker <= 0xCF) return false;  // codings JPGalleg lacks
+            break;
+        }
+        pos += 2 + length;
+    }
+    return false;
+}
+
+struct JpegCheck {
+    jpeg_error_mgr errors;
+    std::jmp_buf failed;
+};
+
+void jpegFailed(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegCheck*>(info->err)->failed, 1); }
+
+// A warning means damaged data too (a bad code, a short scan).
+void jpegComplains(j_common_ptr info, int level) {
+    if (level < 0) std::longjmp(reinterpret_cast<JpegCheck*>(info->err)->failed, 1);
+}
+
+bool libjpegDecodesCleanly(const unsigned char* data, size_t size) {
+    jpeg_decompress_struct info;
+    JpegCheck check;
+    info.err = jpeg_std_error(&check.errors);
+    check.errors.error_exit = jpegFailed;
+    check.errors.emit_message = jpegComplains;
+    jpeg_create_decompress(&info);
+    std::vector<JSAMPLE> row;
+    if (setjmp(check.failed)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
+    jpeg_mem_src(&info, data, size);
+    jpeg_read_header(&info, TRUE);
+    if (info.arith_code || info.data_precision != 8) longjmp(check.failed, 1);
+    jpeg_start_decompress(&info);
+    row.resize(static_cast<size_t>(info.output_width) * info.output_components);
+    JSAMPROW rows[1] = {row.data()};
+    while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return true;
+}
+
 }  // namespace
+
+bool isSafeJpeg(const unsigned char* data, size_t size) {
+    return jpegSegmentsSound(data, size) && libjpegDecodesCleanly(data, size);
+}
 
 bool isSafeTga(const unsigned char* d, size_t size) {
     if (size < 18) return false;
@@ -131,11 +248,13 @@ bool isSafePcx(const unsigned char* d, size_t size) {
 
 BITMAP* loadCheckedBitmap(const char* path, RGB* palette) {
     const char* extension = get_extension(path);
-    bool tga = ustricmp(extension, "tga") == 0, pcx = ustricmp(extension, "pcx") == 0;
-    if (tga || pcx) {
+    bool (*check)(const unsigned char*, size_t) = nullptr;
+    if (ustricmp(extension, "tga") == 0) check = isSafeTga;
+    if (ustricmp(extension, "pcx") == 0) check = isSafePcx;
+    if (ustricmp(extension, "jpg") == 0 || ustricmp(extension, "jpeg") == 0) check = isSafeJpeg;
+    if (check) {
         std::vector<unsigned char> data;
-        if (!readWholeFile(path, data)) return nullptr;
-        if (!(tga ? isSafeTga : isSafePcx)(data.data(), data.size())) return nullptr;
+        if (!readWholeFile(path, data) || !check(data.data(), data.size())) return nullptr;
         // Entries a file leaves out read as black, never as leftovers.
         if (palette) std::memset(palette, 0, sizeof(PALETTE));
     }

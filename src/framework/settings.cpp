@@ -51,15 +51,34 @@ void loadSettings() {
     replace_filename(programFolder, executable, "", sizeof programFolder);
 }
 
+namespace {
+void writeSettings() {
+    set_config_file("settings.ini");
+    for (int i = 0; i < SETTING_COUNT; i++)
+        set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);
+    flush_config_file();
+}
+
+bool settingsReadBack() {
+    selectConfigFile("settings.ini");
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (get_config_int(settingInfo[i].section, settingInfo[i].key, -1) != settings[i]) return false;
+    return true;
+}
+}  // namespace
+
 void saveSettings() {
     ConfigFileState state = checkConfigFile("settings.ini");
     if (state == CONFIG_UNUSABLE) return;
     // A damaged file was read as no file at all, so it is written anew.
     if (state == CONFIG_DAMAGED) std::remove("settings.ini");
-    set_config_file("settings.ini");
-    for (int i = 0; i < SETTING_COUNT; i++)
-        set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);
-    flush_config_file();
+    writeSettings();
+    // Lines Allegro keeps from a strange file can change what its own lines
+    // mean when read again (a "[" section with "=" in it); then only ours stay.
+    if (!settingsReadBack()) {
+        std::remove("settings.ini");
+        writeSettings();
+    }
 }
 
 const char* dataPath(const char* relativePath) {

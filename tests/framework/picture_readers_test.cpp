@@ -172,11 +172,42 @@ TEST(PictureReaders, DamagedPcxFilesGiveNoPicture) {
     destroy_bitmap(picture);
 }
 
+Bytes gameFile(const char* name) {
+    std::ifstream in(dataPath(name), std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TEST(PictureReaders, DamagedJpegFilesNeverReachJpgalleg) {
+    const Bytes sound = gameFile("gfx/back/greens.jpg");
+    ASSERT_TRUE(isSafeJpeg(sound.data(), sound.size()));
+    size_t dht = 0;
+    while (dht + 1 < sound.size() && !(sound[dht] == 0xFF && sound[dht + 1] == 0xC4)) dht++;
+    ASSERT_LT(dht + 21, sound.size());
+    Bytes tooManyCodes = sound;
+    tooManyCodes[dht + 5 + 1] = 200;  // more codes of two bits than two bits can hold
+    Bytes scanCut(sound.begin(), sound.begin() + sound.size() * 2 / 3);
+    Bytes scanDamaged = sound;
+    for (size_t i = sound.size() / 2; i < sound.size() / 2 + 64; i++) scanDamaged[i] ^= 0x5A;
+    const Case cases[] = {
+        {"Huffman code overflow", tooManyCodes},
+        {"scan cut short", scanCut},
+        {"scan damaged", scanDamaged},
+        {"no start marker", Bytes(sound.begin() + 2, sound.end())},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(isSafeJpeg(c.file.data(), c.file.size())) << c.what;
+        TempDir dir;
+        std::string path = save(dir, "bad.jpg", c.file);
+        MessageRecorder messages;
+        EXPECT_EQ(loadSprite(path.c_str(), SPRITE_OPAQUE), nullptr) << c.what;
+        EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap '" + path + "'"}) << c.what;
+    }
+}
+
 TEST(PictureReaders, EveryPictureOfTheGamePassesItsCheck) {
     for (const char* name : {"gfx/bullets/marker.tga", "gfx/clouds/greens_1.tga", "gfx/logo/big.tga",
                              "gfx/tanks/crosshair.tga", "gfx/terrain/soil_texture.tga", "fonts/wet.pcx"}) {
-        std::ifstream in(dataPath(name), std::ios::binary);
-        Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        Bytes data = gameFile(name);
         ASSERT_FALSE(data.empty()) << name;
         bool pcx = std::string(name).find(".pcx") != std::string::npos;
         EXPECT_TRUE(pcx ? isSafePcx(data.data(), data.size()) : isSafeTga(data.data(), data.size())) << name;

@@ -159,6 +159,17 @@ TEST_F(SettingsTest, CleanTextBeyondAsciiIsReadAsBefore) {
     EXPECT_NE(dir.read("settings.ini").find("r\xC3\xA9glages"), std::string::npos) << "other lines are kept";
 }
 
+TEST_F(SettingsTest, WhatIsWrittenReadsBackAsItWasEvenAfterAStrangeFile) {
+    TempDir dir;
+    dir.write("settings.ini", "# kept\n[Gampl=ay]\ngravity = 4\n[Sound]\nsfx = 0\n");
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_GRAVITY], 2) << "not its section";
+    saveSettings();
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_GRAVITY], 2) << dir.read("settings.ini");
+    EXPECT_EQ(settings[SETTING_SFX], 0);
+}
+
 TEST_F(SettingsTest, OnlyARegularFileIsReadOrWritten) {
     TempDir dir;
     ASSERT_EQ(mkdir("settings.ini", 0755), 0);
