@@ -255,9 +255,12 @@ BITMAP* loadCheckedBitmap(const char* path, RGB* palette) {
     if (check) {
         std::vector<unsigned char> data;
         if (!readWholeFile(path, data) || !check(data.data(), data.size())) return nullptr;
-        // Entries a file leaves out read as black, never as leftovers.
-        if (palette) std::memset(palette, 0, sizeof(PALETTE));
     }
+    // Allegro converts colour-mapped pictures through all 256 entries; those a
+    // file leaves out read as black, never as leftovers.
+    PALETTE own;
+    if (!palette) palette = own;
+    std::memset(palette, 0, sizeof(PALETTE));
     return load_bitmap(path, palette);
 }
 
