@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -237,6 +238,19 @@ TEST_F(ThemeFiles, MorePicturesThanAnyThemeNeedsFailOnTheFirstMissingOne) {
     std::set<GLuint> before = liveTextures();
     EXPECT_EQ(Theme::load("greens"), nullptr);
     EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/clouds/greens_3.tga'"});
+    EXPECT_EQ(liveTextures(), before);
+}
+
+TEST_F(ThemeFiles, ADamagedCloudPictureIsOneThatCannotBeLoaded) {
+    themes(greens3);
+    cloud(1);
+    // 64 x 32 x 32 bits claimed, then one run of 128 pixels.
+    const unsigned char damaged[23] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 32, 0, 32, 8, 0xFF, 250, 250, 250, 200};
+    std::ofstream("gfx/clouds/greens_2.tga", std::ios::binary).write(reinterpret_cast<const char*>(damaged), 23);
+    cloud(3);
+    std::set<GLuint> before = liveTextures();
+    EXPECT_EQ(Theme::load("greens"), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/clouds/greens_2.tga'"});
     EXPECT_EQ(liveTextures(), before);
 }
 
