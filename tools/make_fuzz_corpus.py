@@ -31,8 +31,8 @@ def settings():
           b"[Accesibility]\ncycle_speed = 2\ntap_speed = 0\n\n[Accessibility]\nslow_shoot = 0\n\n")
     write("settings", "partial.ini", b"# kept\r\n[Gameplay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
     write("settings", "issue_bad_utf8.ini", BAD_UTF8)
-    # Allegro wrote "gravity = 4" back under a section it read as "[Gampl".
-    write("settings", "found_section_with_equals.ini", b"# kept\r\n[Gampl=ay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
+    # Allegro writes "[Gamepl=ay]" back as "[Gameplay]", which turns its "gravity = 4" into ours.
+    write("settings", "found_section_with_equals.ini", b"# kept\r\n[Gamepl=ay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
 
 
 def metrics():

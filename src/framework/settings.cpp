@@ -73,8 +73,9 @@ void saveSettings() {
     // A damaged file was read as no file at all, so it is written anew.
     if (state == CONFIG_DAMAGED) std::remove("settings.ini");
     writeSettings();
-    // Lines Allegro keeps from a strange file can change what its own lines
-    // mean when read again (a "[" section with "=" in it); then only ours stay.
+    // Lines Allegro keeps from a strange file can change meaning when it
+    // writes them back ("[Gamepl=ay]" comes out as "[Gameplay]"); then only
+    // our own lines stay.
     if (!settingsReadBack()) {
         std::remove("settings.ini");
         writeSettings();

@@ -1,6 +1,7 @@
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -161,8 +162,9 @@ TEST_F(SettingsTest, CleanTextBeyondAsciiIsReadAsBefore) {
 
 TEST_F(SettingsTest, WhatIsWrittenReadsBackAsItWasEvenAfterAStrangeFile) {
     TempDir dir;
-    dir.write("settings.ini", "# kept\n[Gampl=ay]\ngravity = 4\n[Sound]\nsfx = 0\n");
+    dir.write("settings.ini", "# kept\r\n[Gamepl=ay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n");
     loadSettings();
+    // Allegro writes that section back as "[Gameplay]".
     EXPECT_EQ(settings[SETTING_GRAVITY], 2) << "not its section";
     saveSettings();
     loadSettings();
@@ -173,11 +175,16 @@ TEST_F(SettingsTest, WhatIsWrittenReadsBackAsItWasEvenAfterAStrangeFile) {
 TEST_F(SettingsTest, OnlyARegularFileIsReadOrWritten) {
     TempDir dir;
     ASSERT_EQ(mkdir("settings.ini", 0755), 0);
+    int watch = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(watch, "settings.ini", IN_OPEN);
     alarm(10);
     loadSettings();
     EXPECT_EQ(values(), defaults);
     saveSettings();
     alarm(0);
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "the folder was opened";
+    close(watch);
     struct stat info;
     ASSERT_EQ(stat("settings.ini", &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode)) << "left as it was";
