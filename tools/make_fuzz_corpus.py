@@ -32,6 +32,8 @@ def settings():
     write("settings", "partial.ini", b"# kept\r\n[Gameplay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
     write("settings", "issue_bad_utf8.ini", BAD_UTF8)
     # Allegro writes "[Gamepl=ay]" back as "[Gameplay]", which turns its "gravity = 4" into ours.
+    # A two-byte character ending a 256-byte line: Allegro wrote past its line buffer.
+    write("settings", "found_long_line_beyond_ascii.ini", b"[Sound]\nsfx = 0\n# " + "\u00e9".encode() * 127 + b"\n")
     write("settings", "found_section_with_equals.ini", b"# kept\r\n[Gamepl=ay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
 
 

@@ -12,14 +12,18 @@ namespace tumblast {
 namespace {
 // Far beyond any configuration file of the game.
 const off_t MAX_CONFIG_SIZE = 1 << 20;
+// Allegro's line buffer starts at 256 bytes.
+const size_t MAX_LINE_BEYOND_ASCII = 250;
 }  // namespace
 
 bool isCleanConfigText(const char* data, size_t length) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(data);
+    size_t lineStart = 0;
     size_t i = 0;
     while (i < length) {
         unsigned c = s[i];
         if (c == 0) return false;
+        if (c == '\n' || c == '\r') lineStart = i + 1;
         if (c < 0x80) {
             i++;
             continue;
@@ -43,6 +47,9 @@ bool isCleanConfigText(const char* data, size_t length) {
         }
         if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
         i += extra + 1;
+        // Allegro's line buffer grows too late for a character of several
+        // bytes that meets its end, so such characters stay short of it.
+        if (i - lineStart >= MAX_LINE_BEYOND_ASCII) return false;
     }
     return true;
 }

@@ -15,7 +15,8 @@ enum ConfigFileState {
 ConfigFileState checkConfigFile(const char* path);
 
 // True when the text is UTF-8 that Allegro decodes safely: no zero bytes, no
-// overlong or surrogate forms, nothing above U+10FFFF.
+// overlong or surrogate forms, nothing above U+10FFFF, and no character
+// beyond ASCII that ends 250 bytes or more into its line.
 bool isCleanConfigText(const char* data, size_t length);
 
 // Makes the file Allegro's current configuration (set_config_file) when it is

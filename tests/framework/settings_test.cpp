@@ -122,6 +122,12 @@ TEST_F(SettingsTest, SavingWritesAllSixteenKeysInTheirSections) {
 // such a hang into a failure.
 const std::string badUtf8 = "\xFD\xA2\x99\x80\x84\xB5";
 
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += piece;
+    return text;
+}
+
 TEST_F(SettingsTest, ADamagedFileReadsAsNoneAndIsWrittenAnew) {
     const std::string damaged[] = {
         badUtf8,
@@ -132,6 +138,9 @@ TEST_F(SettingsTest, ADamagedFileReadsAsNoneAndIsWrittenAnew) {
         "[Sound]\nsfx = 0\n\xF4\x90\x80\x80\n",  // above U+10FFFF
         "[Sound]\nsfx = 0\n\0\n"s,
         "[Sound]\nsfx = 0\n\xE2\x82",                // cut short at the end
+        // Allegro writes past its line buffer when a character of two bytes
+        // ends the line at 256 bytes.
+        "[Sound]\nsfx = 0\n# " + repeated("\xC3\xA9", 127) + "\n",
     };
     for (const std::string& text : damaged) {
         TempDir dir;

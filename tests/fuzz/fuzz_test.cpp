@@ -133,7 +133,13 @@ private:
             break;
         }
         case 3:  // a long line
-            b.insert(position(b), Bytes(300 + below(20000), "a=1 #["[below(6)]) + "\n");
+            if (below(3) == 0) {  // characters of two and four bytes, where line buffers end
+                Bytes line = "#";
+                for (size_t n = 100 + below(300); n > 0; n--) line += below(4) ? "\xC3\xA9" : "\xF0\x9F\x8E\xAE";
+                b.insert(position(b), line + "\n");
+            } else {
+                b.insert(position(b), Bytes(300 + below(20000), "a=1 #["[below(6)]) + "\n");
+            }
             break;
         case 4: {  // something missing: lines, a section, the tail
             if (b.empty()) break;
