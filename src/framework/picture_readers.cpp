@@ -41,19 +41,24 @@ bool readWholeFile(const char* path, std::vector<unsigned char>& data) {
 
 int be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
 
-// Every segment before the first scan lies inside the file, and the tables
-// and the frame are ones JPGalleg reads within their bounds.
+// Every segment lies inside the file, and the tables, the frame and the
+// scans are ones JPGalleg reads within their bounds: it takes a table that
+// was never defined as one that was (libjpeg would fill in its own).
 bool jpegSegmentsSound(const unsigned char* d, size_t size) {
     if (size < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
     size_t pos = 2;
-    bool frame = false;
-    while (pos + 4 <= size) {
+    int components = 0;
+    unsigned huffmanTables = 0;  // bit (class x 4 + id) for each table defined so far
+    bool scan = false;
+    while (pos + 2 <= size) {
         if (d[pos] != 0xFF) return false;
         int marker = d[pos + 1];
         if (marker == 0xFF) {
             pos++;
             continue;
         }
+        if (marker == 0xD9) return scan;
+        if (pos + 4 > size) return false;
         size_t length = be16(d + pos + 2);
         if (length < 2 || pos + 2 + length > size) return false;
         const unsigned char* s = d + pos + 4;
@@ -62,8 +67,9 @@ bool jpegSegmentsSound(const unsigned char* d, size_t size) {
         case 0xC0:
         case 0xC1:
         case 0xC2: {
-            if (frame || length < 8 || s[0] != 8) return false;
-            int height = be16(s + 1), width = be16(s + 3), components = s[5];
+            if (components || length < 8 || s[0] != 8) return false;
+            int height = be16(s + 1), width = be16(s + 3);
+            components = s[5];
             if (!sizeFits(width, height) || (components != 1 && components != 3)) return false;
             if (length != 8 + 3u * components) return false;
             for (int i = 0; i < components; i++) {
@@ -73,10 +79,9 @@ bool jpegSegmentsSound(const unsigned char* d, size_t size) {
                 if (c[0] != i + 1 || c[2] > 3) return false;
                 if (luminance ? (h < 1 || h > 2 || v < 1 || v > 2) : (h != 1 || v != 1)) return false;
             }
-            frame = true;
             break;
         }
-        case 0xC4:  // Huffman tables: each a complete prefix code of at most 256 values
+        case 0xC4:  // Huffman tables: each a prefix code of at most 256 values
             while (s < end) {
                 if ((s[0] & 0xEC) != 0 || end - s < 17) return false;
                 long code = 0, count = 0;
@@ -87,6 +92,7 @@ bool jpegSegmentsSound(const unsigned char* d, size_t size) {
                     code <<= 1;
                 }
                 if (count > 256 || end - s < 17 + count) return false;
+                huffmanTables |= 1u << ((s[0] >> 4) * 4 + (s[0] & 3));
                 s += 17 + count;
             }
             break;
@@ -96,10 +102,24 @@ bool jpegSegmentsSound(const unsigned char* d, size_t size) {
                 s += 65;
             }
             break;
-        case 0xDA:
-            return frame;
+        case 0xDA: {
+            int count = s[0];
+            if (!components || count < 1 || count > components || length != 6 + 2u * count) return false;
+            int first = s[1 + 2 * count], last = s[2 + 2 * count];
+            for (int i = 0; i < count; i++) {
+                int id = s[1 + 2 * i], dc = s[2 + 2 * i] >> 4, ac = s[2 + 2 * i] & 15;
+                if (id < 1 || id > components || dc > 3 || ac > 3) return false;
+                if (first == 0 && !(huffmanTables & (1u << dc))) return false;
+                if (last > 0 && !(huffmanTables & (1u << (4 + ac)))) return false;
+            }
+            scan = true;
+            // The coded data runs to the next marker that is not a restart.
+            pos += 2 + length;
+            while (pos + 1 < size && !(d[pos] == 0xFF && d[pos + 1] != 0 && (d[pos + 1] < 0xD0 || d[pos + 1] > 0xD7)))
+                pos++;
+            continue;
+        }
         case 0xD8:
-        case 0xD9:
             return false;
         default:
             if (marker >= 0xC3 && marker <= 0xCF) return false;  // codings JPGalleg lacks
@@ -162,8 +182,9 @@ bool isSafeTga(const unsigned char* d, size_t size) {
     if (paletteType == 1) {
         // Allegro keeps the colours in an array of 256.
         if (paletteColors > 256) return false;
-        int entryBytes = paletteEntrySize == 16 ? 2 : paletteEntrySize == 24 ? 3 : paletteEntrySize == 32 ? 4 : 0;
-        pos += static_cast<size_t>(paletteColors) * entryBytes;
+        // Of other entry sizes Allegro reads nothing and keeps what the array held.
+        if (paletteEntrySize != 16 && paletteEntrySize != 24 && paletteEntrySize != 32) return false;
+        pos += static_cast<size_t>(paletteColors) * (paletteEntrySize / 8);
     } else if (paletteType != 0) {
         return false;
     }

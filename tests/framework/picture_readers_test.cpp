@@ -68,6 +68,8 @@ TEST(PictureReaders, DamagedTgaFilesGiveTheMessageAndNoPicture) {
     paletted[7] = 24;
     Bytes manyColours = paletted;
     put16(manyColours, 5, 300);
+    Bytes badEntries = paletted;
+    badEntries[7] = 0xFF;
     const Case cases[] = {
         // The file: one run of 128 pixels for a row of 64.
         {"run past the picture", tgaHeader(10, 64, 32, 32) + Bytes{0xFF} + red},
@@ -80,6 +82,7 @@ TEST(PictureReaders, DamagedTgaFilesGiveTheMessageAndNoPicture) {
         {"sides beyond any texture", tgaHeader(10, 65535, 65535, 32) + repeat(Bytes{0xFF, 0, 0, 0, 0}, 64)},
         {"more colours than Allegro keeps", manyColours + repeat(Bytes{1, 2, 3}, 300) + Bytes{0, 1}},
         {"a colour the palette lacks", paletted + repeat(Bytes{1, 2, 3}, 2) + Bytes{0, 2}},
+        {"colours of no size Allegro reads", badEntries + Bytes{0, 1}},
         {"unknown depth", tgaHeader(2, 1, 1, 12) + Bytes{0, 0}},
     };
     for (const Case& c : cases) {
@@ -188,8 +191,12 @@ TEST(PictureReaders, DamagedJpegFilesNeverReachJpgalleg) {
     Bytes scanCut(sound.begin(), sound.begin() + sound.size() * 2 / 3);
     Bytes scanDamaged = sound;
     for (size_t i = sound.size() / 2; i < sound.size() / 2 + 64; i++) scanDamaged[i] ^= 0x5A;
+    Bytes tableMissing = sound;
+    size_t dhtLength = 2 + (sound[dht + 2] << 8 | sound[dht + 3]);
+    tableMissing.erase(tableMissing.begin() + dht, tableMissing.begin() + dht + dhtLength);  // libjpeg fills in its own
     const Case cases[] = {
         {"Huffman code overflow", tooManyCodes},
+        {"a Huffman table never defined", tableMissing},
         {"scan cut short", scanCut},
         {"scan damaged", scanDamaged},
         {"no start marker", Bytes(sound.begin() + 2, sound.end())},
