@@ -70,7 +70,8 @@ bool jpegSegmentsSound(const unsigned char* d, size_t size) {
             if (components || length < 8 || s[0] != 8) return false;
             int height = be16(s + 1), width = be16(s + 3);
             components = s[5];
-            if (!sizeFits(width, height) || (components != 1 && components != 3)) return false;
+            // JPGalleg leaves pixels of greyscale pictures unset: colour only.
+            if (!sizeFits(width, height) || components != 3) return false;
             if (length != 8 + 3u * components) return false;
             for (int i = 0; i < components; i++) {
                 const unsigned char* c = s + 6 + 3 * i;

@@ -13,8 +13,8 @@ bool isSafeTga(const unsigned char* data, size_t size);
 bool isSafePcx(const unsigned char* data, size_t size);
 // JPGalleg builds every Huffman table a file defines without checking it and
 // decodes damaged scans past its buffers: a JPEG is handed to it only when
-// its segments are sound, it asks for nothing JPGalleg cannot do, and libjpeg
-// decodes all of it without a single complaint.
+// its segments are sound, it is a colour picture in a coding JPGalleg reads
+// fully, and libjpeg decodes all of it without a single complaint.
 bool isSafeJpeg(const unsigned char* data, size_t size);
 
 // load_bitmap, once a .tga, .pcx or .jpg file has passed its check; null for a

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -175,10 +176,12 @@ TEST(PictureReaders, DamagedPcxFilesGiveNoPicture) {
     destroy_bitmap(picture);
 }
 
-Bytes gameFile(const char* name) {
-    std::ifstream in(dataPath(name), std::ios::binary);
+Bytes readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+Bytes gameFile(const char* name) { return readBytes(dataPath(name)); }
 
 TEST(PictureReaders, DamagedJpegFilesNeverReachJpgalleg) {
     const Bytes sound = gameFile("gfx/back/greens.jpg");
@@ -191,6 +194,11 @@ TEST(PictureReaders, DamagedJpegFilesNeverReachJpgalleg) {
     Bytes scanCut(sound.begin(), sound.begin() + sound.size() * 2 / 3);
     Bytes scanDamaged = sound;
     for (size_t i = sound.size() / 2; i < sound.size() / 2 + 64; i++) scanDamaged[i] ^= 0x5A;
+    TempDir made;
+    ASSERT_EQ(std::system(("/usr/bin/convert '" + std::string(dataPath("gfx/back/greens.jpg")) +
+                           "' -resize 8x8! -colorspace Gray -strip '" + made.path() + "/grey.jpg'").c_str()),
+              0);
+    const Bytes greyscale = readBytes(made.path() + "/grey.jpg");
     Bytes tableMissing = sound;
     size_t dhtLength = 2 + (sound[dht + 2] << 8 | sound[dht + 3]);
     tableMissing.erase(tableMissing.begin() + dht, tableMissing.begin() + dht + dhtLength);  // libjpeg fills in its own
@@ -200,6 +208,7 @@ TEST(PictureReaders, DamagedJpegFilesNeverReachJpgalleg) {
         {"scan cut short", scanCut},
         {"scan damaged", scanDamaged},
         {"no start marker", Bytes(sound.begin() + 2, sound.end())},
+        {"greyscale, which JPGalleg leaves partly unset", greyscale},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(isSafeJpeg(c.file.data(), c.file.size())) << c.what;
