@@ -246,6 +246,8 @@ bool isSafePcx(const unsigned char* d, size_t size) {
     int planes = d[65];
     long bytesPerLine = le16(d + 66);
     if ((planes != 1 && planes != 3) || !sizeFits(width, height)) return false;
+    // Shorter lines would leave the rest of each row unset.
+    if (bytesPerLine < width) return false;
 
     // Every run Allegro decodes must come from the file, not from reads past
     // its end; that also bounds its work by the file's size.

@@ -155,6 +155,7 @@ TEST(PictureReaders, DamagedPcxFilesGiveNoPicture) {
         {"line data cut short", pcxHeader(0, 0, 3, 3, 1, 4) + Bytes{0xC8, 7}},
         {"run without its value", pcxHeader(0, 0, 3, 0, 1, 4) + Bytes{0xC4}},
         {"two planes", pcxHeader(0, 0, 3, 0, 2, 4) + Bytes(8, 1)},
+        {"lines shorter than the picture", pcxHeader(0, 0, 3, 0, 1, 2) + Bytes(2, 1)},
         {"header cut short", Bytes(100, 8)},
         // Tiny, yet it would keep Allegro busy with a billion bytes of lines.
         {"endless lines", pcxHeader(0, 0, 0, 8191, 3, 65535) + Bytes{0xFF, 1}},
