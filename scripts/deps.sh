@@ -10,6 +10,8 @@ for set in "$@"; do
         packages+=(build-essential cmake pkg-config
             # The pkg-config modules the build links: allegro allegrogl jpgalleg logg libopenmpt.
             liballegro4-dev liballeggl4-dev libjpgalleg4-dev liblogg4-dev libopenmpt-dev
+            # libjpeg checks a backdrop in full before JPGalleg decodes it.
+            libjpeg-dev
             # alleggl.h includes GL/gl.h and allegrogl.pc links -lGL -lGLU.
             libgl-dev libglu1-mesa-dev
             # Run time: Mesa's OpenGL drivers, and xmessage, which shows Allegro's message boxes on X.

@@ -1,5 +1,7 @@
 #include "battlefield/cloud.h"
 
+#include <algorithm>
+
 #include "battlefield/theme.h"
 #include "framework/gl.h"
 #include "framework/random.h"
@@ -11,7 +13,12 @@ Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge) : theme(theme_)
     width = image.width;
     height = image.height;
     x = atRightEdge ? 801 : randomFloat(static_cast<float>(-width), 800);
-    y = randomFloat(theme->cloudsLayerTop, static_cast<float>(theme->cloudsLayerBottom - height));
+    // The whole cloud lies in the band, whichever way round it is given; a
+    // cloud taller than the band is centred on it.
+    double top = std::min(theme->cloudsLayerTop, theme->cloudsLayerBottom);
+    double lowest = std::max(theme->cloudsLayerTop, theme->cloudsLayerBottom) - height;
+    if (lowest < top) top = lowest = (top + lowest) / 2;
+    y = randomFloat(static_cast<float>(top), static_cast<float>(lowest));
     speed = randomFloat(-0.02f, -0.05f);
 }
 

@@ -1,8 +1,11 @@
 #include "battlefield/theme.h"
 
+#include <algorithm>
 #include <string>
 
+#include "framework/config_file.h"
 #include "framework/gl.h"
+#include "framework/picture_readers.h"
 #include "framework/sprite.h"
 #include "platform/message_box.h"
 
@@ -22,21 +25,36 @@ Theme::~Theme() {
     }
 }
 
+namespace {
+// Far beyond what any theme needs; larger values are brought down to these.
+const int MAX_CLOUD_PICTURES = 64;
+const int MAX_CLOUDS_ON_SCREEN = 100;
+const int MAX_LAYER_Y = 10000;
+
+int readInt(const char* section, const char* key, int low, int high) {
+    return std::clamp(get_config_int(section, key, 0), low, high);
+}
+
+float readColor(const char* section, const char* key) { return readInt(section, key, 0, 255) / 255.0f; }
+}  // namespace
+
 Theme* Theme::load(const char* name) {
-    set_config_file("misc/themes.ini");
+    // A damaged file reads as no file: the theme then does not exist.
+    selectConfigFile("misc/themes.ini");
     if (get_config_int(name, "exists", 0) == 0) {
         showMessage("Theme '%s' doesn't exist.", name);
         return nullptr;
     }
 
     Theme* theme = new Theme;
-    theme->cloudsCount = get_config_int(name, "clouds_count", 0);
-    theme->cloudsLayerTop = get_config_int(name, "clouds_layer_top", 0);
-    theme->cloudsLayerBottom = get_config_int(name, "clouds_layer_bottom", 0);
-    theme->cloudsOnScreen = get_config_int(name, "clouds_on_screen", 0);
-    theme->backgroundColor[0] = get_config_int(name, "background_color_r", 0) / 255.0f;
-    theme->backgroundColor[1] = get_config_int(name, "background_color_g", 0) / 255.0f;
-    theme->backgroundColor[2] = get_config_int(name, "background_color_b", 0) / 255.0f;
+    // A count beyond the pictures present fails on the first missing one.
+    theme->cloudsCount = readInt(name, "clouds_count", 0, MAX_CLOUD_PICTURES);
+    theme->cloudsLayerTop = readInt(name, "clouds_layer_top", -MAX_LAYER_Y, MAX_LAYER_Y);
+    theme->cloudsLayerBottom = readInt(name, "clouds_layer_bottom", -MAX_LAYER_Y, MAX_LAYER_Y);
+    theme->cloudsOnScreen = readInt(name, "clouds_on_screen", 0, MAX_CLOUDS_ON_SCREEN);
+    theme->backgroundColor[0] = readColor(name, "background_color_r");
+    theme->backgroundColor[1] = readColor(name, "background_color_g");
+    theme->backgroundColor[2] = readColor(name, "background_color_b");
     theme->backgroundColor[3] = 1;
 
     // Theme names are unbounded, so the paths are built to fit.
@@ -57,7 +75,7 @@ Theme* Theme::load(const char* name) {
     theme->clouds = new CloudImage[theme->cloudsCount];
     for (int i = 1; i <= theme->cloudsCount; i++) {
         const std::string path = "gfx/clouds/" + base + "_" + std::to_string(i) + ".tga";
-        BITMAP* picture = load_bitmap(path.c_str(), nullptr);
+        BITMAP* picture = loadCheckedBitmap(path.c_str(), nullptr);
         if (!picture) {
             showMessage("Unable to load bitmap '%s'", path.c_str());
             delete theme;

@@ -4,7 +4,9 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "framework/config_file.h"
 #include "framework/gl.h"
+#include "framework/picture_readers.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
 #include "platform/message_box.h"
@@ -32,7 +34,7 @@ Font::~Font() {
 
 Font* Font::load(const char* sheetPath, const char* metricsPath) {
     set_color_conversion(COLORCONV_NONE);
-    BITMAP* sheet = load_bitmap(sheetPath, nullptr);
+    BITMAP* sheet = loadCheckedBitmap(sheetPath, nullptr);
     set_color_conversion(COLORCONV_TOTAL);
     if (!sheet) {
         showMessage("Could not find font bitmap: %s", sheetPath);
@@ -72,11 +74,12 @@ Font* Font::load(const char* sheetPath, const char* metricsPath) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
-    set_config_file(metricsPath);
+    selectConfigFile(metricsPath);
     for (int i = 0; i < 96; i++) {
         char key[8];
         std::snprintf(key, sizeof key, "%d", i);
-        int width = get_config_int("chr", key, 10);
+        // A glyph never reaches beyond its 64-pixel cell.
+        int width = std::clamp(get_config_int("chr", key, 10), 0, 64);
         Glyph& g = font->glyphs[i + 32];
         if (width == 0) {
             g.present = false;

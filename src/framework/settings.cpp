@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "framework/config_file.h"
+
 namespace tumblast {
 
 int settings[SETTING_COUNT];
@@ -60,7 +62,7 @@ void copyFile(const char* from, const char* to) {
 }  // namespace
 
 void loadSettings() {
-    set_config_file("settings.ini");
+    selectConfigFile("settings.ini");
     for (int i = 0; i < SETTING_COUNT; i++) {
         const SettingInfo& s = settingInfo[i];
         int value = get_config_int(s.section, s.key, s.defaultValue);
@@ -74,16 +76,43 @@ void loadSettings() {
     programFolder = executable.substr(0, executable.rfind('/') + 1);
 }
 
-void saveSettings() {
-    // Written in full beside the old file, then renamed over it: a run cut
-    // short at any moment leaves either the old file or the new one.
-    const char* fresh = "settings.ini.new";
-    copyFile("settings.ini", fresh);
-    set_config_file(fresh);
+namespace {
+
+// Written in full beside the old file, then renamed over it: a run cut short
+// at any moment leaves either the old file or the new one.
+const char* const FRESH_FILE = "settings.ini.new";
+
+// The new file starts as the old one when that one is worth keeping, so the
+// other keys and lines it held stay.
+void writeSettings(bool keepOld) {
+    std::remove(FRESH_FILE);
+    if (keepOld) copyFile("settings.ini", FRESH_FILE);
+    set_config_file(FRESH_FILE);
     for (int i = 0; i < SETTING_COUNT; i++)
         set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);
     flush_config_file();
-    if (std::rename(fresh, "settings.ini") != 0) std::remove(fresh);
+}
+
+bool settingsReadBack() {
+    selectConfigFile(FRESH_FILE);
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (get_config_int(settingInfo[i].section, settingInfo[i].key, -1) != settings[i]) return false;
+    return true;
+}
+
+}  // namespace
+
+void saveSettings() {
+    ConfigFileState state = checkConfigFile("settings.ini");
+    if (state == CONFIG_UNUSABLE) return;
+    // A damaged file was read as no file at all, so it is written anew.
+    writeSettings(state == CONFIG_READABLE);
+    // Lines Allegro keeps from a strange file can change meaning when it
+    // writes them back ("[Gamepl=ay]" comes out as "[Gameplay]"), and a key it
+    // adds lands after the first blank line below its section's header, which
+    // may be in the next section; then only our own lines stay.
+    if (!settingsReadBack()) writeSettings(false);
+    if (std::rename(FRESH_FILE, "settings.ini") != 0) std::remove(FRESH_FILE);
 }
 
 const char* dataPath(const char* relativePath) {

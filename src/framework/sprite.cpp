@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/gl.h"
+#include "framework/picture_readers.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 
@@ -48,6 +49,8 @@ Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
             delete sprite;
             return nullptr;
         }
+        // Filled first: the texture is made from every texel of the square.
+        clear_to_color(square, 0);
         blit(picture, square, 0, 0, 0, 0, picture->w, picture->h);
         // The last column and row once more beyond the picture: filtering at
         // its right and bottom edges then sees the edge itself, not the padding.
@@ -136,7 +139,7 @@ void Sprite::draw(float x, float y) {
 }
 
 Sprite* loadSprite(const char* path, int flags) {
-    BITMAP* picture = load_bitmap(dataPath(path), nullptr);
+    BITMAP* picture = loadCheckedBitmap(dataPath(path), nullptr);
     if (!picture) {
         showMessage("Unable to load bitmap '%s'", path);
         return nullptr;
@@ -153,7 +156,7 @@ unsigned int* makeTexture(BITMAP* picture, int internalFormat, int textureFlags)
 }
 
 unsigned int* loadTexture(const char* path, int internalFormat, int textureFlags) {
-    BITMAP* picture = load_bitmap(dataPath(path), nullptr);
+    BITMAP* picture = loadCheckedBitmap(dataPath(path), nullptr);
     if (!picture) {
         showMessage("Unable to load texture '%s'.", path);
         return nullptr;

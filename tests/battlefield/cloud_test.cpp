@@ -71,6 +71,28 @@ TEST_F(CloudTest, APlacedCloudDrawsItsPlaceFirst) {
     EXPECT_EQ(draws, 6);
 }
 
+TEST_F(CloudTest, StaysInsideItsBandWhateverWayTheBandIsGiven) {
+    struct Case {
+        int top, bottom;
+        float highest, lowest;  // the cloud's y at the two ends of its draw
+    };
+    const Case cases[] = {
+        {20, 220, 20, 180},   // as given
+        {220, 20, 20, 180},   // upside down
+        {100, 120, 90, 90},   // thinner than the cloud: centred on the band
+        {120, 100, 90, 90},   // thinner and upside down
+        {-10000, 10000, -10000, 9960},
+    };
+    for (const Case& c : cases) {
+        theme.cloudsLayerTop = c.top;
+        theme.cloudsLayerBottom = c.bottom;
+        script = {0, 0, 32767, 0};
+        Cloud high(&theme, 0, true), low(&theme, 0, true);
+        EXPECT_FLOAT_EQ(high.y, c.highest) << c.top << " to " << c.bottom;
+        EXPECT_FLOAT_EQ(low.y, c.lowest) << c.top << " to " << c.bottom;
+    }
+}
+
 TEST_F(CloudTest, AnswersOfACloud) {
     Cloud cloud(&theme, 0, true);
     EXPECT_EQ(cloud.getType(), 8);

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,6 +196,62 @@ TEST_F(ThemeFiles, AMissingBackgroundStopsBeforeTheClouds) {
     EXPECT_EQ(Theme::load("misty"), nullptr);
     EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/back/misty.jpg'"});
     EXPECT_TRUE(watch.opened().empty());
+}
+
+TEST_F(ThemeFiles, ADamagedThemeFileHoldsNoTheme) {
+    cloud(1);
+    for (std::string text : {std::string("\xFD\xA2\x99\x80\x84\xB5"), std::string(greens3) + "\xFE\n"}) {
+        messages.clear();
+        themes(text);
+        alarm(10);
+        EXPECT_EQ(Theme::load("greens"), nullptr);
+        alarm(0);
+        EXPECT_EQ(messages.messages(), std::vector<std::string>{"Theme 'greens' doesn't exist."});
+    }
+    std::remove("misc/themes.ini");
+    ASSERT_EQ(mkdir("misc/themes.ini", 0755), 0);
+    messages.clear();
+    EXPECT_EQ(Theme::load("greens"), nullptr) << "a folder is no theme file";
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Theme 'greens' doesn't exist."});
+}
+
+TEST_F(ThemeFiles, ValuesNoThemeCanNeedAreBroughtIntoRange) {
+    cloud(1);
+    themes("[greens]\nexists = 1\nclouds_count = 1\nclouds_on_screen = 100000\n"
+           "clouds_layer_top = -2147483648\nclouds_layer_bottom = 2147483647\n"
+           "background_color_r = 9999\nbackground_color_g = -5\nbackground_color_b = 2147483647\n");
+    Theme* theme = Theme::load("greens");
+    ASSERT_NE(theme, nullptr);
+    EXPECT_EQ(theme->cloudsOnScreen, 100);
+    EXPECT_EQ(theme->cloudsLayerTop, -10000);
+    EXPECT_EQ(theme->cloudsLayerBottom, 10000);
+    const float color[4] = {1, 0, 1, 1};
+    for (int i = 0; i < 4; i++) EXPECT_EQ(theme->backgroundColor[i], color[i]);
+    EXPECT_TRUE(messages.messages().empty());
+    delete theme;
+}
+
+TEST_F(ThemeFiles, MorePicturesThanAnyThemeNeedsFailOnTheFirstMissingOne) {
+    cloud(1);
+    cloud(2);
+    themes("[greens]\nexists = 1\nclouds_count = 2147483647\nclouds_on_screen = 3\n");
+    std::set<GLuint> before = liveTextures();
+    EXPECT_EQ(Theme::load("greens"), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/clouds/greens_3.tga'"});
+    EXPECT_EQ(liveTextures(), before);
+}
+
+TEST_F(ThemeFiles, ADamagedCloudPictureIsOneThatCannotBeLoaded) {
+    themes(greens3);
+    cloud(1);
+    // 64 x 32 x 32 bits claimed, then one run of 128 pixels.
+    const unsigned char damaged[23] = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 64, 0, 32, 0, 32, 8, 0xFF, 250, 250, 250, 200};
+    std::ofstream("gfx/clouds/greens_2.tga", std::ios::binary).write(reinterpret_cast<const char*>(damaged), 23);
+    cloud(3);
+    std::set<GLuint> before = liveTextures();
+    EXPECT_EQ(Theme::load("greens"), nullptr);
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{"Unable to load bitmap 'gfx/clouds/greens_2.tga'"});
+    EXPECT_EQ(liveTextures(), before);
 }
 
 TEST_F(ThemeFiles, LongThemeNamesMakeWholePaths) {

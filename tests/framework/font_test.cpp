@@ -1,6 +1,7 @@
 #include "framework/font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -95,6 +96,43 @@ TEST_F(FontTest, WithoutMetricsEveryGlyphIsTenPixelsWide) {
     for (int code = 32; code < 128; code++) {
         EXPECT_TRUE(plain->glyphs[code].present) << code;
         EXPECT_DOUBLE_EQ(plain->glyphs[code].uMax - plain->glyphs[code].uMin, 10 / 1024.0) << code;
+    }
+}
+
+TEST_F(FontTest, DamagedMetricsReadAsNoMetricsWithoutAWord) {
+    MessageRecorder messages;
+    folder.write("bad.metrics", "[chr]\n33 = 31\n\xFD\xA2\x99\x80\x84\xB5\n");
+    alarm(10);
+    std::unique_ptr<tumblast::Font> font(tumblast::Font::load(sheetPath.c_str(), (folder.path() + "/bad.metrics").c_str()));
+    alarm(0);
+    ASSERT_TRUE(font);
+    EXPECT_DOUBLE_EQ(font->glyphs['A'].uMax - font->glyphs['A'].uMin, 10 / 1024.0);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(FontTest, WidthsBeyondTheCellAreBroughtIntoIt) {
+    struct Case {
+        const char* value;
+        bool present;
+        int pixels;
+    };
+    const Case cases[] = {
+        {"2147483647", true, 64}, {"65", true, 64}, {"64", true, 64},         {"63", true, 63},
+        {"-1", false, 0},         {"-2147483648", false, 0}, {"99999999999", true, 64},
+    };
+    for (const Case& c : cases) {
+        folder.write("wide.metrics", std::string("[chr]\n33 = ") + c.value + "\n");
+        std::unique_ptr<tumblast::Font> font(
+            tumblast::Font::load(sheetPath.c_str(), (folder.path() + "/wide.metrics").c_str()));
+        ASSERT_TRUE(font);
+        const Glyph& a = font->glyphs['A'];  // column 1 of row 2: pixels 64 to 127
+        EXPECT_EQ(a.present, c.present) << c.value;
+        if (!c.present) continue;
+        EXPECT_DOUBLE_EQ((a.uMax - a.uMin) * 1024, c.pixels) << c.value;
+        EXPECT_GE(a.uMin * 1024, 64) << c.value;
+        EXPECT_LE(a.uMax * 1024, 128) << c.value;
+        font->setScale(0.4, 0.4);
+        font->drawText(10, 10, 0, 0, "AAAA");
     }
 }
 

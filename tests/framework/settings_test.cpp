@@ -1,6 +1,8 @@
 #include "framework/settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -12,6 +14,7 @@
 
 using namespace tumblast;
 using tumblast::test::TempDir;
+using namespace std::string_literals;
 
 namespace {
 
@@ -128,6 +131,106 @@ TEST_F(SettingsTest, SavingReplacesTheFileWholeAndKeepsWhatElseItHeld) {
     EXPECT_NE(text.find("sfx = 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("half"), std::string::npos) << text;
     EXPECT_EQ(access((dir.path() + "/settings.ini.new").c_str(), F_OK), -1) << "the temporary file is gone";
+}
+
+// Allegro's reader loops for ever on a code point above 2^30; the alarm turns
+// such a hang into a failure.
+const std::string badUtf8 = "\xFD\xA2\x99\x80\x84\xB5";
+
+std::string repeated(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; i++) text += piece;
+    return text;
+}
+
+TEST_F(SettingsTest, ADamagedFileReadsAsNoneAndIsWrittenAnew) {
+    const std::string damaged[] = {
+        badUtf8,
+        "[Gameplay]\ngravity = 4\n" + badUtf8 + "\n",
+        "[Sound]\nsfx = 0\xFF\n",
+        "[Sound]\nsfx = 0\n\xC0\x80\n",           // overlong zero
+        "[Sound]\nsfx = 0\n\xED\xA0\x80\n",       // surrogate
+        "[Sound]\nsfx = 0\n\xF4\x90\x80\x80\n",  // above U+10FFFF
+        "[Sound]\nsfx = 0\n\0\n"s,
+        "[Sound]\nsfx = 0\n\xE2\x82",                // cut short at the end
+        // Allegro writes past its line buffer when a character of two bytes
+        // ends the line at 256 bytes.
+        "[Sound]\nsfx = 0\n# " + repeated("\xC3\xA9", 127) + "\n",
+    };
+    for (const std::string& text : damaged) {
+        TempDir dir;
+        dir.write("settings.ini", text);
+        alarm(10);
+        loadSettings();
+        EXPECT_EQ(values(), defaults) << testing::PrintToString(text);
+        settings[SETTING_GRAVITY] = 3;
+        saveSettings();
+        alarm(0);
+        std::string written = dir.read("settings.ini");
+        EXPECT_EQ(written.find(badUtf8), std::string::npos);
+        EXPECT_NE(written.find("gravity = 3"), std::string::npos) << written;
+        settings[SETTING_GRAVITY] = 0;
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_GRAVITY], 3) << "the new file reads back";
+    }
+}
+
+TEST_F(SettingsTest, CleanTextBeyondAsciiIsReadAsBefore) {
+    TempDir dir;
+    dir.write("settings.ini", "# r\xC3\xA9glages \xE2\x82\xAC \xF0\x9F\x8E\xAE\n[Gameplay]\ngravity = 4\n");
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_GRAVITY], 4);
+    saveSettings();
+    EXPECT_NE(dir.read("settings.ini").find("r\xC3\xA9glages"), std::string::npos) << "other lines are kept";
+}
+
+TEST_F(SettingsTest, WhatIsWrittenReadsBackAsItWasEvenAfterAStrangeFile) {
+    TempDir dir;
+    dir.write("settings.ini", "# kept\r\n[Gamepl=ay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n");
+    loadSettings();
+    // Allegro writes that section back as "[Gameplay]".
+    EXPECT_EQ(settings[SETTING_GRAVITY], 2) << "not its section";
+    saveSettings();
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_GRAVITY], 2) << dir.read("settings.ini");
+    EXPECT_EQ(settings[SETTING_SFX], 0);
+}
+
+// Allegro adds a missing key after the first blank line below its section's
+// header; with no blank lines that is the end of the file, in another section.
+TEST_F(SettingsTest, AFileWithoutBlankLinesKeepsEveryValueAndDoesNotGrow) {
+    TempDir dir;
+    dir.write("settings.ini", "[Graphics]\nfullscreen = 1\n[Gameplay]\ngravity = 4\n");
+    loadSettings();
+    settings[SETTING_SFX] = 0;
+    saveSettings();
+    std::string first = dir.read("settings.ini");
+    for (int run = 0; run < 2; run++) {
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_FULLSCREEN], 1) << first;
+        EXPECT_EQ(settings[SETTING_GRAVITY], 4) << first;
+        EXPECT_EQ(settings[SETTING_SFX], 0) << first;
+        saveSettings();
+    }
+    EXPECT_EQ(dir.read("settings.ini"), first) << "a second and third save change nothing";
+}
+
+TEST_F(SettingsTest, OnlyARegularFileIsReadOrWritten) {
+    TempDir dir;
+    ASSERT_EQ(mkdir("settings.ini", 0755), 0);
+    int watch = inotify_init1(IN_NONBLOCK);
+    inotify_add_watch(watch, "settings.ini", IN_OPEN);
+    alarm(10);
+    loadSettings();
+    EXPECT_EQ(values(), defaults);
+    saveSettings();
+    alarm(0);
+    alignas(inotify_event) char events[4096];
+    EXPECT_LE(read(watch, events, sizeof events), 0) << "the folder was opened";
+    close(watch);
+    struct stat info;
+    ASSERT_EQ(stat("settings.ini", &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode)) << "left as it was";
 }
 
 TEST(DataPath, JoinsRelativePathsToTheProgramFolder) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/gl.h"
 #include "support/gl_state.h"
@@ -265,6 +266,22 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
             ASSERT_TRUE(c.r == 255 && c.g == 255 && c.b == 255) << "bottom edge at x " << x << ": " << c;
         }
     }
+}
+
+TEST(Sprite, ThePaddingOfASquareIsClearedBeforeItBecomesATexture) {
+    // What an earlier picture left in memory must not reach the texture.
+    destroy_bitmap(picture(64, 64, 0x12, 0x34, 0x56, 0x78));
+    std::unique_ptr<Sprite> sprite = spriteOf(picture(12, 10, 255, 255, 255), 0);
+    ASSERT_TRUE(sprite);
+    std::vector<uint32_t> texels(16 * 16, 0xDEADBEEF);
+    glBindTexture(GL_TEXTURE_2D, sprite->texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            bool picturePart = x <= 12 && y <= 10;  // with the repeated last column and row
+            uint32_t expected = picturePart ? 0xFFFFFFFF : 0;
+            ASSERT_EQ(texels[y * 16 + x], expected) << x << ", " << y;
+        }
 }
 
 }  // namespace

@@ -1,0 +1,27 @@
+#pragma once
+#include <cstddef>
+
+namespace tumblast {
+
+enum ConfigFileState {
+    CONFIG_MISSING,     // nothing at that path
+    CONFIG_READABLE,    // a regular file that Allegro's reader handles safely
+    CONFIG_DAMAGED,     // a regular file that is not clean UTF-8 text, or far too large
+    CONFIG_UNUSABLE,    // a folder, a device, a file we may not open: never read or written
+};
+
+// Allegro's reader loops for ever on some invalid UTF-8, so a file is only
+// handed to it after a look at every byte.
+ConfigFileState checkConfigFile(const char* path);
+
+// True when the text is UTF-8 that Allegro decodes safely: no zero bytes, no
+// overlong or surrogate forms, nothing above U+10FFFF, and no character
+// beyond ASCII that ends 250 bytes or more into its line.
+bool isCleanConfigText(const char* data, size_t length);
+
+// Makes the file Allegro's current configuration (set_config_file) when it is
+// readable or missing; otherwise an empty configuration tied to no file, so
+// every key reads its default. True when the file was read.
+bool selectConfigFile(const char* path);
+
+}  // namespace tumblast
