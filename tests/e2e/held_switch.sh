@@ -13,8 +13,8 @@ printf '[Accesibility]\ncycle_speed = 0\n' > settings.ini
 
 BATTLE_ROW=369
 TARGET_ROW=399
-# The highlight on "Two", the first choice of the "Number of players" page:
-# no entry of the Battle page has its bar there.
+# The highlight resting on "Two", the first choice of the "Number of players"
+# page: no entry of the Battle page has its bar there (it only slides past).
 CHOICE_POINTS="165,260 635,285"
 BACK_ROW=407
 
@@ -26,7 +26,7 @@ start_to_main_menu
     fail "the highlight never came back to \"Battle mode\""
 xdotool keydown "$SWITCH"
 # shellcheck disable=SC2086
-"$WATCH" "$GAME_WINDOW" $BAR_COLOUR 5 $CHOICE_POINTS &
+"$WATCH" --steady 300 "$GAME_WINDOW" $BAR_COLOUR 5 $CHOICE_POINTS &
 deeper=$!
 sleep 3
 xdotool keyup "$SWITCH"

@@ -1,8 +1,10 @@
 // Waits until pixels of a window show a colour, looking every few milliseconds,
 // and can then press a key at once: a script reacts to the screen as quickly
 // as a player would, without the delay of starting another program.
-//   watch_pixel [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]
+//   watch_pixel [--steady MS] [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]
 // Ends with 0 once every listed pixel is within 2 of (R, G, B), 1 when time runs out.
+// With --steady they must show it for MS milliseconds on end, so a highlight
+// sliding past does not count.
 // The press holds the key for a tenth of a second, like the scripts' press_key.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -49,13 +51,19 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 int main(int argc, char** argv) {
     const char* pressKey = nullptr;
+    int steadyMs = 0;
+    if (argc > 2 && std::strcmp(argv[1], "--steady") == 0) {
+        steadyMs = std::atoi(argv[2]);
+        argv += 2;
+        argc -= 2;
+    }
     if (argc > 2 && std::strcmp(argv[1], "--press") == 0) {
         pressKey = argv[2];
         argv += 2;
         argc -= 2;
     }
     if (argc < 7) {
-        std::fprintf(stderr, "usage: watch_pixel [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]\n");
+        std::fprintf(stderr, "usage: watch_pixel [--steady MS] [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]\n");
         return 2;
     }
     Window window = std::strtoul(argv[1], nullptr, 0);
@@ -81,12 +89,21 @@ int main(int argc, char** argv) {
         }
     }
 
-    auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    using Clock = std::chrono::steady_clock;
+    auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    bool shown = false;
+    Clock::time_point shownSince;
     int result = 1;
-    while (std::chrono::steady_clock::now() < end) {
-        if (allShown(display, window, points, want)) {
-            result = 0;
-            break;
+    while (Clock::now() < end) {
+        if (!allShown(display, window, points, want)) {
+            shown = false;
+        } else {
+            if (!shown) shownSince = Clock::now();
+            shown = true;
+            if (Clock::now() - shownSince >= std::chrono::milliseconds(steadyMs)) {
+                result = 0;
+                break;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
