@@ -10,8 +10,9 @@ for set in "$@"; do
         packages+=(build-essential cmake pkg-config
             # The pkg-config modules the build links: allegro allegrogl jpgalleg logg libopenmpt.
             liballegro4-dev liballeggl4-dev libjpgalleg4-dev liblogg4-dev libopenmpt-dev
-            # libjpeg checks a backdrop in full before JPGalleg decodes it.
-            libjpeg-dev
+            # libjpeg checks a backdrop in full before JPGalleg decodes it; the game calls
+            # Xlib for its keyboard's repeats and for a lost display.
+            libjpeg-dev libx11-dev
             # alleggl.h includes GL/gl.h and allegrogl.pc links -lGL -lGLU.
             libgl-dev libglu1-mesa-dev
             # Run time: Mesa's OpenGL drivers, and xmessage, which shows Allegro's message boxes on X.
@@ -22,8 +23,8 @@ for set in "$@"; do
             libbenchmark-dev
             # xvfb-run, which needs xauth, starts the X server of each test.
             xvfb xauth
-            # watch_pixel includes Xlib and links libXtst.
-            libx11-dev libxtst6
+            # watch_pixel links libXtst (and Xlib, with the game's packages).
+            libxtst6
             # The tests' scripts and helpers run xdotool, ImageMagick's import and
             # convert, sox, and pgrep; xmessage comes with the game's packages.
             xdotool imagemagick sox procps) ;;
