@@ -4,9 +4,7 @@ game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 printf '[Sound]\nsfx = 1\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
 
 start_to_main_menu

@@ -6,9 +6,7 @@ game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 printf '[Accesibility]\ncycle_speed = 0\n' > settings.ini
 
 BATTLE_ROW=369

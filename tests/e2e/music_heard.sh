@@ -5,9 +5,7 @@ game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 cat > asound.conf <<CONF
 </usr/share/alsa/alsa.conf>
 pcm.!default { type file slave.pcm "null" file "$work/out.raw" format "raw" }

@@ -4,9 +4,7 @@ game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
-work=$(mktemp -d)
-trap 'stop_game; rm -rf "$work"' EXIT
-cd "$work"
+enter_work_folder
 
 # The row of "Battle mode", where the highlight starts.
 BATTLE_ROW=369
