@@ -104,15 +104,22 @@ bool settingsReadBack() {
 
 void saveSettings() {
     ConfigFileState state = checkConfigFile("settings.ini");
-    if (state == CONFIG_UNUSABLE) return;
+    // Neither file is opened when it is a folder or the like.
+    if (state == CONFIG_UNUSABLE || checkConfigFile(FRESH_FILE) == CONFIG_UNUSABLE) return;
     // A damaged file was read as no file at all, so it is written anew.
     writeSettings(state == CONFIG_READABLE);
     // Lines Allegro keeps from a strange file can change meaning when it
     // writes them back ("[Gamepl=ay]" comes out as "[Gameplay]"), and a key it
     // adds lands after the first blank line below its section's header, which
     // may be in the next section; then only our own lines stay.
-    if (!settingsReadBack()) writeSettings(false);
-    if (std::rename(FRESH_FILE, "settings.ini") != 0) std::remove(FRESH_FILE);
+    bool readsBack = settingsReadBack();
+    if (!readsBack) {
+        writeSettings(false);
+        readsBack = settingsReadBack();
+    }
+    // Allegro reports no write error, so a file that does not read back (a
+    // full disk) never takes the old one's place.
+    if (!readsBack || std::rename(FRESH_FILE, "settings.ini") != 0) std::remove(FRESH_FILE);
 }
 
 const char* dataPath(const char* relativePath) {

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <string>
@@ -213,6 +215,37 @@ TEST_F(SettingsTest, AFileWithoutBlankLinesKeepsEveryValueAndDoesNotGrow) {
         saveSettings();
     }
     EXPECT_EQ(dir.read("settings.ini"), first) << "a second and third save change nothing";
+}
+
+// Allegro reports no write error, and a folder in the way of the new file
+// cannot be removed: either way the old file stays as it was.
+TEST_F(SettingsTest, ASaveThatCannotBeWrittenLeavesTheOldFile) {
+    const std::string old = "[Sound]\nsfx = 1\n\n[Gameplay]\ngravity = 4\n";
+    for (bool diskFull : {true, false}) {
+        TempDir dir;
+        dir.write("settings.ini", old);
+        loadSettings();
+        settings[SETTING_SFX] = 0;
+        struct rlimit was;
+        getrlimit(RLIMIT_FSIZE, &was);
+        void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
+        if (diskFull) {
+            struct rlimit none = was;
+            none.rlim_cur = 0;
+            setrlimit(RLIMIT_FSIZE, &none);
+        } else {
+            ASSERT_EQ(mkdir("settings.ini.new", 0755), 0);
+            dir.write("settings.ini.new/x", "");
+        }
+        saveSettings();
+        setrlimit(RLIMIT_FSIZE, &was);
+        signal(SIGXFSZ, previous);
+        EXPECT_EQ(dir.read("settings.ini"), old) << (diskFull ? "disk full" : "a folder named settings.ini.new");
+        struct stat info;
+        if (diskFull) {
+            EXPECT_NE(stat("settings.ini.new", &info), 0) << "the short new file is gone";
+        }
+    }
 }
 
 TEST_F(SettingsTest, OnlyARegularFileIsReadOrWritten) {
