@@ -14,7 +14,9 @@ namespace tumblast {
 
 namespace {
 
-volatile sig_atomic_t quitAsked = 0;
+// Set by a signal on whichever thread it lands, read by the main thread.
+std::atomic<int> quitAsked{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 std::atomic<bool> displayLost{false};
 pthread_t mainThread;
 
