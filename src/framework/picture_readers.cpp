@@ -150,7 +150,6 @@ bool libjpegDecodesCleanly(const unsigned char* data, size_t size) {
     check.errors.error_exit = jpegFailed;
     check.errors.emit_message = jpegComplains;
     jpeg_create_decompress(&info);
-    std::vector<JSAMPLE> row;
     if (setjmp(check.failed)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -159,8 +158,9 @@ bool libjpegDecodesCleanly(const unsigned char* data, size_t size) {
     jpeg_read_header(&info, TRUE);
     if (info.arith_code || info.data_precision != 8) longjmp(check.failed, 1);
     jpeg_start_decompress(&info);
-    row.resize(static_cast<size_t>(info.output_width) * info.output_components);
-    JSAMPROW rows[1] = {row.data()};
+    // From libjpeg's own pool: a failure jumps out past any destructor.
+    JSAMPARRAY rows = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                                info.output_width * info.output_components, 1);
     while (info.output_scanline < info.output_height) jpeg_read_scanlines(&info, rows, 1);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
