@@ -350,7 +350,10 @@ void freeSong(Song* song) {
 void setSongVolume(Song* song, int volume) {
     std::lock_guard<std::mutex> hold(lock);
     observe("setSongVolume", -1, volume);
-    song->volume = std::clamp(volume, 0, 256);
+    // Asked every logic step, mostly for the volume it already has.
+    int clamped = std::clamp(volume, 0, 256);
+    if (clamped == song->volume) return;
+    song->volume = clamped;
     keepHeadroom(nullptr);
 }
 
