@@ -1,17 +1,16 @@
 #include "framework/config_file.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
 #include <vector>
+
+#include "framework/whole_file.h"
 
 namespace tumblast {
 
 namespace {
 // Far beyond any configuration file of the game.
-const off_t MAX_CONFIG_SIZE = 1 << 20;
+const size_t MAX_CONFIG_SIZE = 1 << 20;
 // Allegro's line buffer starts at 256 bytes.
 const size_t MAX_LINE_BEYOND_ASCII = 250;
 }  // namespace
@@ -55,15 +54,19 @@ bool isCleanConfigText(const char* data, size_t length) {
 }
 
 ConfigFileState checkConfigFile(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0) return CONFIG_MISSING;
-    if (!S_ISREG(info.st_mode)) return CONFIG_UNUSABLE;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return CONFIG_UNUSABLE;
-    if (info.st_size > MAX_CONFIG_SIZE) return CONFIG_DAMAGED;
-    std::vector<char> text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad() || !isCleanConfigText(text.data(), text.size())) return CONFIG_DAMAGED;
-    return CONFIG_READABLE;
+    std::vector<unsigned char> text;
+    switch (readWholeFile(path, MAX_CONFIG_SIZE, text)) {
+    case WholeFile::Missing:
+        return CONFIG_MISSING;
+    case WholeFile::Unusable:
+        return CONFIG_UNUSABLE;
+    case WholeFile::TooLarge:
+        return CONFIG_DAMAGED;
+    case WholeFile::Read:
+        break;
+    }
+    return isCleanConfigText(reinterpret_cast<const char*>(text.data()), text.size()) ? CONFIG_READABLE
+                                                                                     : CONFIG_DAMAGED;
 }
 
 bool selectConfigFile(const char* path) {

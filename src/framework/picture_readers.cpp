@@ -1,18 +1,17 @@
 #include "framework/picture_readers.h"
 
 #include <allegro.h>
-#include <sys/stat.h>
 
 #include <csetjmp>
 #include <cstdio>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 // After <cstdio>: it needs FILE.
 #include <jpeglib.h>
+
+#include "framework/whole_file.h"
 
 namespace tumblast {
 
@@ -21,22 +20,12 @@ namespace {
 // Larger than any picture of the game by far; also bounds the reading work.
 const int MAX_SIDE = 8192;
 const long MAX_PIXELS = 16L << 20;
-const off_t MAX_FILE_SIZE = 64L << 20;
+const size_t MAX_FILE_SIZE = 64L << 20;
 
 int le16(const unsigned char* p) { return p[0] | (p[1] << 8); }
 
 bool sizeFits(long width, long height) {
     return width >= 1 && height >= 1 && width <= MAX_SIDE && height <= MAX_SIDE && width * height <= MAX_PIXELS;
-}
-
-// The whole file, or nothing when it is no regular file or far too large.
-bool readWholeFile(const char* path, std::vector<unsigned char>& data) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > MAX_FILE_SIZE) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
 }
 
 int be16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
@@ -278,7 +267,8 @@ BITMAP* loadCheckedBitmap(const char* path, RGB* palette) {
     if (ustricmp(extension, "jpg") == 0 || ustricmp(extension, "jpeg") == 0) check = isSafeJpeg;
     if (check) {
         std::vector<unsigned char> data;
-        if (!readWholeFile(path, data) || !check(data.data(), data.size())) return nullptr;
+        if (readWholeFile(path, MAX_FILE_SIZE, data) != WholeFile::Read || !check(data.data(), data.size()))
+            return nullptr;
     }
     // Allegro converts colour-mapped pictures through all 256 entries; those a
     // file leaves out read as black, never as leftovers.

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <vector>
+
+namespace tumblast {
+
+enum class WholeFile {
+    Missing,   // nothing at that path
+    Unusable,  // a folder, a device, or a file that cannot be opened or read
+    TooLarge,  // a regular file over the size asked for
+    Read,
+};
+
+// Reads a regular file of at most maxSize bytes whole, so that a check can
+// look at every byte before a library parses it.
+WholeFile readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& data);
+
+}  // namespace tumblast
