@@ -142,7 +142,8 @@ std::string settingsText(const std::string& old) {
     std::vector<Line> lines = splitLines(old);
     const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
     bool written[SETTING_COUNT] = {};
-    // Per line, the first line of the block it heads and the last key line seen in that block.
+    // For each header, the last key line of its block (the header itself
+    // when there is none); -1 for every other line.
     std::vector<int> lastKeyOf(lines.size(), -1);
     std::string section;
     int header = -1;

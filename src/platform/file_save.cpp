@@ -59,7 +59,6 @@ bool writeNewFile(const std::string& path, const std::string& data, const SaveTa
         if (n <= 0) ok = false;
         else done += n;
     }
-    if (ok) ok = fsync(fd) == 0;
     if (close(fd) != 0) ok = false;
     if (!ok) unlink(path.c_str());
     return ok;

@@ -21,7 +21,7 @@ struct SaveTarget {
 SaveTarget findSaveTarget(const char* path);
 
 // Makes a new file at the path with the whole data, the mode and owner of
-// `like` when that is a regular file, on disk before it returns. Whatever is
+// `like` when that is a regular file. Whatever is
 // left at the path from an earlier run is removed first, unless it is a
 // folder or the like. False on any failure; no part-written file stays.
 bool writeNewFile(const std::string& path, const std::string& data, const SaveTarget& like);
