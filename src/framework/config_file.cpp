@@ -53,9 +53,10 @@ bool isCleanConfigText(const char* data, size_t length) {
     return true;
 }
 
-ConfigFileState checkConfigFile(const char* path) {
-    std::vector<unsigned char> text;
-    switch (readWholeFile(path, MAX_CONFIG_SIZE, text)) {
+ConfigFileState readConfigFile(const char* path, std::string& text) {
+    text.clear();
+    std::vector<unsigned char> bytes;
+    switch (readWholeFile(path, MAX_CONFIG_SIZE, bytes)) {
     case WholeFile::Missing:
         return CONFIG_MISSING;
     case WholeFile::Unusable:
@@ -65,18 +66,21 @@ ConfigFileState checkConfigFile(const char* path) {
     case WholeFile::Read:
         break;
     }
-    return isCleanConfigText(reinterpret_cast<const char*>(text.data()), text.size()) ? CONFIG_READABLE
-                                                                                     : CONFIG_DAMAGED;
+    if (!isCleanConfigText(reinterpret_cast<const char*>(bytes.data()), bytes.size())) return CONFIG_DAMAGED;
+    text.assign(bytes.begin(), bytes.end());
+    return CONFIG_READABLE;
+}
+
+ConfigFileState checkConfigFile(const char* path) {
+    std::string text;
+    return readConfigFile(path, text);
 }
 
 bool selectConfigFile(const char* path) {
-    ConfigFileState state = checkConfigFile(path);
-    if (state == CONFIG_READABLE || state == CONFIG_MISSING) {
-        set_config_file(path);
-        return state == CONFIG_READABLE;
-    }
-    set_config_data("", 0);
-    return false;
+    std::string text;
+    bool readable = readConfigFile(path, text) == CONFIG_READABLE;
+    set_config_data(text.data(), static_cast<int>(text.size()));
+    return readable;
 }
 
 }  // namespace tumblast

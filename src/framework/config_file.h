@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 namespace tumblast {
 
@@ -14,14 +15,19 @@ enum ConfigFileState {
 // handed to it after a look at every byte.
 ConfigFileState checkConfigFile(const char* path);
 
+// The same check, keeping the bytes looked at: `text` holds the whole file
+// when it is readable and is empty otherwise.
+ConfigFileState readConfigFile(const char* path, std::string& text);
+
 // True when the text is UTF-8 that Allegro decodes safely: no zero bytes, no
 // overlong or surrogate forms, nothing above U+10FFFF, and no character
 // beyond ASCII that ends 250 bytes or more into its line.
 bool isCleanConfigText(const char* data, size_t length);
 
-// Makes the file Allegro's current configuration (set_config_file) when it is
-// readable or missing; otherwise an empty configuration tied to no file, so
-// every key reads its default. True when the file was read.
+// Makes the file's checked bytes Allegro's current configuration
+// (set_config_data), so what Allegro parses is what was checked; any file
+// that is not readable gives an empty one, where every key reads its
+// default. True when the file was read. The configuration is tied to no file.
 bool selectConfigFile(const char* path);
 
 }  // namespace tumblast

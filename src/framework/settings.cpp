@@ -3,10 +3,10 @@
 #include <allegro.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
+#include <vector>
 
 #include "framework/config_file.h"
+#include "platform/file_save.h"
 
 namespace tumblast {
 
@@ -52,13 +52,6 @@ std::string executablePath() {
     return fallback;
 }
 
-// The new file starts as the old one, so the keys and order it had are kept.
-void copyFile(const char* from, const char* to) {
-    std::ifstream in(from, std::ios::binary);
-    std::ofstream out(to, std::ios::binary | std::ios::trunc);
-    if (in) out << in.rdbuf();
-}
-
 }  // namespace
 
 void loadSettings() {
@@ -78,23 +71,146 @@ void loadSettings() {
 
 namespace {
 
-// Written in full beside the old file, then renamed over it: a run cut short
-// at any moment leaves either the old file or the new one.
-const char* const FRESH_FILE = "settings.ini.new";
+// The old file is edited as text rather than through Allegro's writer, which
+// drops or misplaces what it does not own. Lines are read the way Allegro's
+// reader sees them, so each value replaces the line Allegro would take it from.
+struct Line {
+    std::string text;
+    std::string end;  // "\n", "\r\n", "\r", or nothing on a last line
+};
 
-// The new file starts as the old one when that one is worth keeping, so the
-// other keys and lines it held stay.
-void writeSettings(bool keepOld) {
-    std::remove(FRESH_FILE);
-    if (keepOld) copyFile("settings.ini", FRESH_FILE);
-    set_config_file(FRESH_FILE);
-    for (int i = 0; i < SETTING_COUNT; i++)
-        set_config_int(settingInfo[i].section, settingInfo[i].key, settings[i]);
-    flush_config_file();
+std::vector<Line> splitLines(const std::string& text) {
+    std::vector<Line> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back({text.substr(start), ""});
+            break;
+        }
+        size_t next = end + 1;
+        if (text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
+        lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
+        start = next;
+    }
+    return lines;
 }
 
-bool settingsReadBack() {
-    selectConfigFile(FRESH_FILE);
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
+// Allegro compares section and key names without case.
+bool sameName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); i++) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y) return false;
+    }
+    return true;
+}
+
+// Allegro's name of a line: from the first non-blank up to '=' or a blank;
+// a comment has none.
+struct LineName {
+    size_t end = 0;
+    std::string name;
+};
+
+LineName nameOf(const std::string& line) {
+    LineName n;
+    size_t start = 0;
+    while (start < line.size() && isBlank(line[start])) start++;
+    n.end = start;
+    if (start < line.size() && line[start] == '#') return n;
+    while (n.end < line.size() && line[n.end] != '=' && !isBlank(line[n.end])) n.end++;
+    n.name = line.substr(start, n.end - start);
+    return n;
+}
+
+bool isHeader(const std::string& name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
+
+std::string headerOf(int setting) { return std::string("[") + settingInfo[setting].section + "]"; }
+
+std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
+
+// The old text with every setting's value in place: a key line keeps what
+// comes before its value, a missing key goes after the last key of the first
+// block of its section, a missing section goes at the end. All other lines
+// stay as they were.
+std::string settingsText(const std::string& old) {
+    std::vector<Line> lines = splitLines(old);
+    const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
+    bool written[SETTING_COUNT] = {};
+    // For each header, the last key line of its block (the header itself
+    // when there is none); -1 for every other line.
+    std::vector<int> lastKeyOf(lines.size(), -1);
+    std::string section;
+    int header = -1;
+    for (size_t l = 0; l < lines.size(); l++) {
+        Line& line = lines[l];
+        LineName n = nameOf(line.text);
+        if (isHeader(n.name)) {
+            section = n.name;
+            header = static_cast<int>(l);
+            lastKeyOf[l] = header;
+            continue;
+        }
+        if (n.name.empty() || header < 0) continue;
+        lastKeyOf[header] = static_cast<int>(l);
+        for (int i = 0; i < SETTING_COUNT; i++) {
+            if (written[i] || !sameName(section, headerOf(i)) || !sameName(n.name, settingInfo[i].key)) continue;
+            size_t value = n.end;
+            while (value < line.text.size() && isBlank(line.text[value])) value++;
+            if (value < line.text.size() && line.text[value] == '=') {
+                value++;
+                while (value < line.text.size() && isBlank(line.text[value])) value++;
+                line.text = line.text.substr(0, value) + std::to_string(settings[i]);
+            } else {
+                line.text = line.text.substr(0, n.end) + " = " + std::to_string(settings[i]);
+            }
+            written[i] = true;
+            break;
+        }
+    }
+
+    // Lines to add after each old line, and new sections after them all.
+    std::vector<std::vector<std::string>> added(lines.size());
+    std::vector<std::string> tail;
+    std::string tailSection;
+    for (int i = 0; i < SETTING_COUNT; i++) {
+        if (written[i]) continue;
+        int block = -1;
+        for (size_t l = 0; l < lines.size() && block < 0; l++)
+            if (lastKeyOf[l] >= 0 && sameName(nameOf(lines[l].text).name, headerOf(i))) block = static_cast<int>(l);
+        if (block >= 0) {
+            added[lastKeyOf[block]].push_back(keyLine(i));
+            continue;
+        }
+        if (headerOf(i) != tailSection) {
+            tailSection = headerOf(i);
+            if (!tail.empty()) tail.push_back("");
+            tail.push_back(tailSection);
+        }
+        tail.push_back(keyLine(i));
+    }
+
+    std::string text;
+    for (size_t l = 0; l < lines.size(); l++) {
+        if (!added[l].empty() && lines[l].end.empty()) lines[l].end = newline;
+        text += lines[l].text + lines[l].end;
+        for (const std::string& line : added[l]) text += line + newline;
+    }
+    if (!tail.empty()) {
+        if (!lines.empty() && lines.back().end.empty()) text += newline;
+        if (!lines.empty() && lines.back().text.find_first_not_of(" \t\f\v") != std::string::npos) text += newline;
+        for (const std::string& line : tail) text += line + newline;
+    }
+    return text;
+}
+
+bool settingsReadBack(const std::string& path) {
+    if (!selectConfigFile(path.c_str())) return false;
     for (int i = 0; i < SETTING_COUNT; i++)
         if (get_config_int(settingInfo[i].section, settingInfo[i].key, -1) != settings[i]) return false;
     return true;
@@ -103,23 +219,24 @@ bool settingsReadBack() {
 }  // namespace
 
 void saveSettings() {
-    ConfigFileState state = checkConfigFile("settings.ini");
-    // Neither file is opened when it is a folder or the like.
-    if (state == CONFIG_UNUSABLE || checkConfigFile(FRESH_FILE) == CONFIG_UNUSABLE) return;
+    // Through a link the file at its end is replaced. A file the player may
+    // not write, or anything but a regular file, is left as it is.
+    SaveTarget target = findSaveTarget("settings.ini");
+    if (target.kind == SaveTarget::Unusable || (target.kind == SaveTarget::Regular && !target.writable)) return;
+    std::string old;
+    ConfigFileState state = target.kind == SaveTarget::Missing ? CONFIG_MISSING : readConfigFile(target.path.c_str(), old);
+    if (state == CONFIG_UNUSABLE) return;
+    // Written in full beside the old file, then renamed over it: a run cut
+    // short at any moment leaves either the old file or the new one.
+    const std::string fresh = target.path + ".new";
     // A damaged file was read as no file at all, so it is written anew.
-    writeSettings(state == CONFIG_READABLE);
-    // Lines Allegro keeps from a strange file can change meaning when it
-    // writes them back ("[Gamepl=ay]" comes out as "[Gameplay]"), and a key it
-    // adds lands after the first blank line below its section's header, which
-    // may be in the next section; then only our own lines stay.
-    bool readsBack = settingsReadBack();
-    if (!readsBack) {
-        writeSettings(false);
-        readsBack = settingsReadBack();
-    }
-    // Allegro reports no write error, so a file that does not read back (a
-    // full disk) never takes the old one's place.
-    if (!readsBack || std::rename(FRESH_FILE, "settings.ini") != 0) std::remove(FRESH_FILE);
+    bool readsBack = writeNewFile(fresh, settingsText(old), target) && settingsReadBack(fresh);
+    // Lines that Allegro reads otherwise than we do ("[Gamepl=ay]", a
+    // Unicode space) may hide a value; then only our own lines stay.
+    if (!readsBack && !old.empty())
+        readsBack = writeNewFile(fresh, settingsText(""), target) && settingsReadBack(fresh);
+    // A new file that does not read back (a full disk) never takes the old one's place.
+    if (!readsBack || !replaceFile(fresh, target.path)) removeFile(fresh);
 }
 
 const char* dataPath(const char* relativePath) {
