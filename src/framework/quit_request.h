@@ -2,7 +2,7 @@
 
 namespace tumblast {
 
-// SIGTERM and SIGINT ask the game to quit: every screen's
+// SIGTERM, SIGINT, SIGQUIT and SIGHUP ask the game to quit: every screen's
 // loop ends and the program shuts down as after "Exit". A second signal ends
 // it at once. A lost X connection ends the program at once (exit code 1),
 // beforeEnd run first where that is safe: inside the failed X call on the

@@ -29,7 +29,7 @@ void catchQuitSignals() {
     action.sa_handler = onQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int number : {SIGTERM, SIGINT}) sigaction(number, &action, nullptr);
+    for (int number : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
 bool quitSignalled() { return signalled != 0; }

@@ -2,7 +2,7 @@
 
 namespace tumblast {
 
-// SIGTERM and SIGINT only set a flag, in place of their
+// SIGTERM, SIGINT, SIGQUIT and SIGHUP only set a flag, in place of their
 // default action and of Allegro's handler, which shuts the library down inside
 // the signal. A second one while the flag is set ends the process at once.
 // Installed after allegro_init, which puts its own handler in place.
