@@ -2,8 +2,6 @@
 
 #include <allegro.h>
 
-#include "platform/display.h"
-
 namespace tumblast {
 
 std::list<int> keyQueue;
@@ -12,9 +10,8 @@ void installKeyboard() {
     install_keyboard();
     // With its own repeat off, Allegro ignores a press of a key that is
     // already down, so a held key reaches the buffer once however long it is
-    // held, as long as the X server's repeats come without releases.
+    // held; its X driver keeps the key down through the server's repeats.
     set_keyboard_rate(0, 0);
-    reportKeyRepeatsAsPresses();
 }
 
 void pollKeys() {

@@ -2,10 +2,6 @@
 
 namespace tumblast {
 
-// Asks the X server to send the repeats of a held key as presses alone,
-// without a release before each, so the key stays down between them.
-void reportKeyRepeatsAsPresses();
-
 // From now on a lost X connection ends the process with exit code 1, after
 // beforeEnd has run on the calling (main) thread: inside the failed X call
 // when that is on the main thread, else at its next endIfDisplayLost. Xlib's
