@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "framework/whole_file.h"
+#include "platform/files.h"
 
 namespace tumblast {
 

@@ -21,7 +21,7 @@ void fadeClearColor(float r, float g, float b, float a, double duration) {
                          currentClearColor.b * (1 - u) + b * u, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             allegro_gl_flip();
-        } while (t < 1 && !quitRequested());
+        } while (t < 1 && !quitRequestedOrEndOnLostDisplay());
     }
     currentClearColor = {r, g, b, a};
     glClearColor(r, g, b, 1);

@@ -20,7 +20,7 @@ void initAllegro() {
         showMessage("Error setting up display: %s", allegro_error[0] ? allegro_error : "no display found");
         std::exit(-1);
     }
-    installQuitHandlers();
+    installQuitHandlers(saveSettings);
     loadSettings();
     install_allegro_gl();
 

@@ -11,7 +11,7 @@
 // After <cstdio>: it needs FILE.
 #include <jpeglib.h>
 
-#include "framework/whole_file.h"
+#include "platform/files.h"
 
 namespace tumblast {
 

@@ -2,13 +2,16 @@
 
 namespace tumblast {
 
-// SIGTERM and SIGINT ask the game to quit: every screen's loop ends and the
-// program shuts down as after "Exit". A second signal ends it at once. A lost
-// X connection ends the program at once, the settings saved where that is
-// safe: inside the failed X call on the main thread, or at its next check.
-void installQuitHandlers();
-// Checked by every frame loop of the main thread.
+// SIGTERM, SIGINT, SIGQUIT and SIGHUP ask the game to quit: every screen's
+// loop ends and the program shuts down as after "Exit". A second signal ends
+// it at once. A lost X connection ends the program at once (exit code 1),
+// beforeEnd run first where that is safe: inside the failed X call on the
+// main thread, or at its next quitRequestedOrEndOnLostDisplay.
+void installQuitHandlers(void (*beforeEnd)());
+// Only asks.
 bool quitRequested();
+// Checked by every frame loop of the main thread; the process may end here.
+bool quitRequestedOrEndOnLostDisplay();
 void requestQuit();
 void clearQuitRequest();
 

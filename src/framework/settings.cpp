@@ -1,12 +1,12 @@
 #include "framework/settings.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include <vector>
 
 #include "framework/config_file.h"
 #include "platform/file_save.h"
+#include "platform/files.h"
 
 namespace tumblast {
 
@@ -37,21 +37,6 @@ namespace {
 
 std::string dataPathBuffer;
 
-// Allegro's get_executable_name and path helpers stop at 1,023 characters,
-// so the link is read here, growing the buffer until the whole path fits.
-std::string executablePath() {
-    std::string path(256, '\0');
-    for (;;) {
-        ssize_t length = readlink("/proc/self/exe", &path[0], path.size());
-        if (length < 0) break;
-        if (static_cast<size_t>(length) < path.size()) return path.substr(0, length);
-        path.resize(path.size() * 2);
-    }
-    char fallback[1024];
-    get_executable_name(fallback, sizeof fallback);
-    return fallback;
-}
-
 }  // namespace
 
 void loadSettings() {
@@ -65,7 +50,7 @@ void loadSettings() {
         settings[i] = value;
     }
 
-    const std::string executable = executablePath();
+    const std::string executable = programPath();
     programFolder = executable.substr(0, executable.rfind('/') + 1);
 }
 

@@ -187,7 +187,7 @@ Menu* MainMenu::buildMainPage() {
 void MainMenu::run() {
     for (;;) {
         int result = showUntilResult();
-        if (quitRequested()) return;
+        if (quitRequestedOrEndOnLostDisplay()) return;
         if (result == 1)
             runBattleMode();
         else if (result == 2)
@@ -209,7 +209,7 @@ int MainMenu::showUntilResult() {
     MenuFrames frames(main, GL_COLOR_BUFFER_BIT);
 
     // The page that held the chosen entry stays the deepest while it hides.
-    while ((!taken || main->getState() != MENU_HIDDEN) && !quitRequested()) {
+    while ((!taken || main->getState() != MENU_HIDDEN) && !quitRequestedOrEndOnLostDisplay()) {
         double d = timer->tick() * 100;
         double frameTime = d * (timer->stepsLeft + 1);
         do {
@@ -239,7 +239,7 @@ void MainMenu::askController(Player* player) {
     timer->reset();
     MenuFrames frames(screen, GL_COLOR_BUFFER_BIT);
 
-    while ((screen->getState() != MENU_HIDDEN || !screen->control) && !quitRequested()) {
+    while ((screen->getState() != MENU_HIDDEN || !screen->control) && !quitRequestedOrEndOnLostDisplay()) {
         double d = timer->tick() * 100;
         double frameTime = d * (timer->stepsLeft + 1);
         do {
@@ -280,7 +280,7 @@ void MainMenu::runBattleMode() {
     for (int i = humans; i < count; i++) players[i]->control = new DroneControl(nullptr, skillTable[skillIdx]);
 
     BattleMatch* match = new BattleMatch(players, count, rounds);
-    if (!quitRequested()) match->run();
+    if (!quitRequestedOrEndOnLostDisplay()) match->run();
     for (int i = count; i < 5; i++) delete players[i];
     delete match;
 }
@@ -289,7 +289,7 @@ void MainMenu::runTargetMode() {
     Player* players[1] = {new Player("Red", 1, 0, 0, 1, nullptr)};
     askController(players[0]);
     TargetMatch* match = new TargetMatch(players, startTimeTable[startTimeIdx], bonusTable[bonusIdx]);
-    if (!quitRequested()) match->run();
+    if (!quitRequestedOrEndOnLostDisplay()) match->run();
     delete match;
 }
 

@@ -59,7 +59,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
             elapsed += d;
             blank.present(d * (timer.stepsLeft + 1));
             pollKeys();
-            if (!keyQueue.empty() || quitRequested()) return true;
+            if (!keyQueue.empty() || quitRequestedOrEndOnLostDisplay()) return true;
         }
     }
 
@@ -76,7 +76,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
             page->update(d);
             pollKeys();
             // The key never reaches the page: it ends the splash in this very step.
-            if (!keyQueue.empty() || quitRequested()) return true;
+            if (!keyQueue.empty() || quitRequestedOrEndOnLostDisplay()) return true;
         } while (timer.nextStep() > 0);
         frames.present(frameTime);
     }

@@ -73,7 +73,7 @@ BattleMatch::~BattleMatch() {
 void BattleMatch::run() {
     // The field is spread over playerCount - 1 gaps, and a shuffle needs two to exchange.
     if (playerCount < 2) return;
-    for (int round = 1; !quitRequested(); round++) {
+    for (int round = 1; !quitRequestedOrEndOnLostDisplay(); round++) {
         int result = playRound();
         Player* winner = result == ROUND_FINISHED ? awardRoundWinner() : nullptr;
         for (int i = 0; i < playerCount; i++) {
@@ -130,13 +130,13 @@ int BattleMatch::playRound() {
                 if (code == KEY_P) world->toggleSlide();
                 if (code == KEY_ESC) result = ROUND_LEFT;
             }
-            if (quitRequested()) result = ROUND_LEFT;
+            if (quitRequestedOrEndOnLostDisplay()) result = ROUND_LEFT;
         } while (timer->nextStep() > 0);
         drawFrame();
     }
 
     if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
-    while (world->slideState != SLIDE_HIDDEN && !quitRequested()) {
+    while (world->slideState != SLIDE_HIDDEN && !quitRequestedOrEndOnLostDisplay()) {
         double dt = timer->tick() * 100;
         do {
             setMusicFromSlide(world);

@@ -56,7 +56,7 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
     if (readyCount >= playerCount) screen->transitionTo(MENU_HIDDEN);
     MenuFrames frames(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    while ((readyCount < playerCount || screen->getState() != MENU_HIDDEN) && !quitRequested()) {
+    while ((readyCount < playerCount || screen->getState() != MENU_HIDDEN) && !quitRequestedOrEndOnLostDisplay()) {
         double dt = timer->tick() * 100;
         double frameTime = dt * (timer->stepsLeft + 1);
         do {

@@ -125,7 +125,7 @@ int TargetMatch::playMatch() {
                 if (code == KEY_P) world->toggleSlide();
                 if (code == KEY_ESC) result = RUN_LEFT;
             }
-            if (quitRequested()) result = RUN_LEFT;
+            if (quitRequestedOrEndOnLostDisplay()) result = RUN_LEFT;
             setMusicFromSlide(world);
             if (elapsed >= totalTime) {
                 if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
@@ -142,7 +142,7 @@ int TargetMatch::playMatch() {
     }
 
     if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
-    while (world->slideState != SLIDE_HIDDEN && !quitRequested()) {
+    while (world->slideState != SLIDE_HIDDEN && !quitRequestedOrEndOnLostDisplay()) {
         double t = timer->tick() * 100;
         do {
             world->update(2 * t);

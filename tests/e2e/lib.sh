@@ -144,3 +144,33 @@ start_target_match() {
     press_key "$GAME_WINDOW" "$SWITCH"
     sleep 2.5
 }
+
+# Sends a signal to the game, or two held back to arrive together, and waits
+# for the end; sets EXIT_CODE and TOOK in milliseconds.
+signal_game() {
+    local started
+    started=$(date +%s%N)
+    if [ $# = 1 ]; then
+        kill -s "$1" "$GAME_PID"
+    else
+        kill -s STOP "$GAME_PID"
+        kill -s "$1" "$GAME_PID"
+        kill -s "$2" "$GAME_PID"
+        kill -s CONT "$GAME_PID"
+    fi
+    wait_exit "$GAME_PID" 15
+    TOOK=$(( ($(date +%s%N) - started) / 1000000 ))
+}
+
+# A quit signal's end as after "Exit": exit code 0 within seconds, all the
+# settings written, "Sound effects" left Off as switch_sound_effects_off set it.
+check_quit_saved() {
+    local where=$1 keys
+    [ "$EXIT_CODE" = 0 ] || fail "$where: exit code $EXIT_CODE"
+    [ "$TOOK" -le 10000 ] || fail "$where: ended after $TOOK ms"
+    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
+    [ "$keys" = 16 ] || { cat settings.ini; fail "$where: $keys keys written"; }
+    grep -qx 'sfx = 0' settings.ini || fail "$where: the option changed in the menus was lost"
+    [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
+    echo "$where: exit 0 after $TOOK ms, settings saved"
+}

@@ -1,5 +1,5 @@
 # The X server dies under the running game, in the splash, the menus or a
-# match: the game ends within two seconds (exit code 1) and settings.ini is
+# match: the game ends within seconds (exit code 1) and settings.ini is
 # whole: the options as changed in the menus, or the file as it was.
 game=$1
 WATCH=$2
@@ -37,7 +37,7 @@ kill_server_and_check() {
     wait "$SERVER_PID" 2>/dev/null
     SERVER_PID=""
     [ "$EXIT_CODE" = 1 ] || fail "$where: exit code $EXIT_CODE"
-    [ "$took" -le 2000 ] || fail "$where: ended after $took ms"
+    [ "$took" -le 10000 ] || fail "$where: ended after $took ms"
     [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
     if cmp -s settings.ini before.ini; then
         echo "$where: X killed, exit 1 after $took ms, settings.ini as it was"

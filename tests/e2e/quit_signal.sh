@@ -20,16 +20,7 @@ for run in $(seq 1 12); do
     fi
     start_target_match
     sky_left_menu_blue "$GAME_WINDOW" || fail "run $run: no match on screen"
-    started=$(date +%s%N)
-    kill -s "$signal" "$GAME_PID"
-    wait_exit "$GAME_PID" 10
-    took=$(( ($(date +%s%N) - started) / 1000000 ))
-    [ "$EXIT_CODE" = 0 ] || fail "run $run: SIG$signal gave exit code $EXIT_CODE"
-    [ "$took" -le 2000 ] || fail "run $run: SIG$signal took $took ms"
-    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-    [ "$keys" = 16 ] || { cat settings.ini; fail "run $run: $keys keys written"; }
-    grep -qx 'sfx = 0' settings.ini || fail "run $run: the option changed in the menus was lost"
-    [ ! -e settings.ini.new ] || fail "run $run: settings.ini.new left behind"
-    echo "run $run: SIG$signal mid-match, exit 0 after $took ms"
+    signal_game "$signal"
+    check_quit_saved "run $run: SIG$signal mid-match"
 done
 echo "quit signal: passed"

@@ -1,8 +1,18 @@
 #pragma once
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace tumblast {
+
+enum class FileKind {
+    Missing,  // nothing at that path
+    Regular,
+    Other,    // a folder, a device, a pipe
+};
+
+// What is at a path, links followed.
+FileKind fileKind(const char* path);
 
 enum class WholeFile {
     Missing,   // nothing at that path
@@ -14,5 +24,8 @@ enum class WholeFile {
 // Reads a regular file of at most maxSize bytes whole, so that a check can
 // look at every byte before a library parses it.
 WholeFile readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& data);
+
+// The full path of the running program's file, however long.
+std::string programPath();
 
 }  // namespace tumblast

@@ -1,0 +1,51 @@
+#include "platform/display.h"
+
+#include <X11/Xlib.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace tumblast {
+
+namespace {
+
+void (*beforeLostEnd)() = nullptr;
+std::atomic<bool> displayLost{false};
+pthread_t mainThread;
+
+bool onMainThread() { return pthread_equal(pthread_self(), mainThread) != 0; }
+
+void end() {
+    if (beforeLostEnd) beforeLostEnd();
+    _exit(1);
+}
+
+// Nothing here calls into X again.
+int onLostDisplay(Display* display) {
+    std::fprintf(stderr, "X connection to %s broken.\n", DisplayString(display));
+    // beforeEnd makes no X call, so the main thread, standing in the failed
+    // one, cannot be half-way through it.
+    // Found by Allegro's input thread instead, the loss is handed to the main
+    // thread's next check; should that not come (it may wait on the lock this
+    // thread holds), the process ends without beforeEnd.
+    if (onMainThread()) end();
+    displayLost = true;
+    usleep(1000000);
+    _exit(1);
+}
+
+}  // namespace
+
+void endOnLostDisplay(void (*beforeEnd)()) {
+    mainThread = pthread_self();
+    beforeLostEnd = beforeEnd;
+    XSetIOErrorHandler(onLostDisplay);
+}
+
+void endIfDisplayLost() {
+    if (displayLost && onMainThread()) end();
+}
+
+}  // namespace tumblast

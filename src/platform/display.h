@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tumblast {
+
+// From now on a lost X connection ends the process with exit code 1, after
+// beforeEnd has run on the calling (main) thread: inside the failed X call
+// when that is on the main thread, else at its next endIfDisplayLost. Xlib's
+// own handler would call exit, whose Allegro shutdown waits forever on the
+// locks held by the failed call.
+void endOnLostDisplay(void (*beforeEnd)());
+// On the main thread, ends the process as above when another thread found the display lost.
+void endIfDisplayLost();
+
+}  // namespace tumblast

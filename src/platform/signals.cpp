@@ -1,0 +1,39 @@
+#include "platform/signals.h"
+
+#include <signal.h>
+
+#include <atomic>
+#include <initializer_list>
+
+namespace tumblast {
+
+namespace {
+
+// Set on whichever thread the signal lands, read by the main thread.
+std::atomic<int> signalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+void onQuitSignal(int number) {
+    // Two at once on two threads: one of them finds the other's.
+    if (signalled.exchange(1)) {
+        // Still running after the first one: end now, by the signal's own action.
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+}
+
+}  // namespace
+
+void catchQuitSignals() {
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int number : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+bool quitSignalled() { return signalled != 0; }
+
+void clearQuitSignal() { signalled = 0; }
+
+}  // namespace tumblast

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace tumblast {
+
+// SIGTERM, SIGINT, SIGQUIT and SIGHUP only set a flag, in place of their
+// default action and of Allegro's handler, which shuts the library down inside
+// the signal. A second one while the flag is set ends the process at once.
+// Installed after allegro_init, which puts its own handler in place.
+void catchQuitSignals();
+bool quitSignalled();
+void clearQuitSignal();
+
+}  // namespace tumblast
