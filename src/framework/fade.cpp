@@ -1,8 +1,7 @@
 #include "framework/fade.h"
 
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
-#include "framework/quit_request.h"
 
 namespace tumblast {
 
@@ -10,18 +9,23 @@ ClearColor currentClearColor = {0, 0, 0, 1};
 
 void fadeClearColor(float r, float g, float b, float a, double duration) {
     if (duration > 0) {
-        FrameTimer timer(0.01, 0.025, 2, true);
+        FrameTimer timer = screenTimer(TimerWait::Sleeps);
         timer.reset();
         double t = 0;
-        do {
-            t += timer.tick() * 100 / duration;
+        Frames fade;
+        fade.done = [&] { return t >= 1; };
+        fade.begin = [&](double dt) {
+            t += dt / duration;
             if (t > 1) t = 1;
             float u = static_cast<float>(t);
             glClearColor(currentClearColor.r * (1 - u) + r * u, currentClearColor.g * (1 - u) + g * u,
                          currentClearColor.b * (1 - u) + b * u, 1);
+        };
+        fade.draw = [](double) {
             glClear(GL_COLOR_BUFFER_BIT);
             allegro_gl_flip();
-        } while (t < 1 && !quitRequestedOrEndOnLostDisplay());
+        };
+        runFrames(timer, fade);
     }
     currentClearColor = {r, g, b, a};
     glClearColor(r, g, b, 1);

@@ -10,7 +10,7 @@ namespace tumblast {
 void installQuitHandlers(void (*beforeEnd)());
 // Only asks.
 bool quitRequested();
-// Checked by every frame loop of the main thread; the process may end here.
+// Checked by the frame loop before each frame; the process may end here.
 bool quitRequestedOrEndOnLostDisplay();
 void requestQuit();
 void clearQuitRequest();

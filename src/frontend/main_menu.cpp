@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "framework/fade.h"
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
-#include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
@@ -65,7 +64,7 @@ void addBack(Menu* page, double before) { page->addOptionStaggered(new AscenderO
 }  // namespace
 
 MainMenu::MainMenu() {
-    timer = new FrameTimer(0.01, 0.025, 2, true);
+    timer = new FrameTimer(screenTimer(TimerWait::Sleeps));
     // Each page exists before the entry that opens it.
     graphics = buildGraphicsPage();
     gameplay = buildGameplayPage();
@@ -187,12 +186,11 @@ Menu* MainMenu::buildMainPage() {
 void MainMenu::run() {
     for (;;) {
         int result = showUntilResult();
-        if (quitRequestedOrEndOnLostDisplay()) return;
         if (result == 1)
             runBattleMode();
         else if (result == 2)
             runTargetMode();
-        else if (result == 3)
+        else
             return;
     }
 }
@@ -208,26 +206,25 @@ int MainMenu::showUntilResult() {
     main->transitionTo(MENU_SHOWN);
     MenuFrames frames(main, GL_COLOR_BUFFER_BIT);
 
+    Frames menu;
     // The page that held the chosen entry stays the deepest while it hides.
-    while ((!taken || main->getState() != MENU_HIDDEN) && !quitRequestedOrEndOnLostDisplay()) {
-        double d = timer->tick() * 100;
-        double frameTime = d * (timer->stepsLeft + 1);
-        do {
-            main->update(d);
-            int r = main->takeResult();
-            if (r >= 0) {
-                result = r;
-                taken = true;
-                main->transitionTo(MENU_HIDDEN);
-            }
-            pollKeys();
-        } while (timer->nextStep() > 0);
-        frames.present(frameTime);
-    }
-    return result;
+    menu.done = [&] { return taken && main->getState() == MENU_HIDDEN; };
+    menu.step = [&](double dt) {
+        main->update(dt);
+        int r = main->takeResult();
+        if (r >= 0) {
+            result = r;
+            taken = true;
+            main->transitionTo(MENU_HIDDEN);
+        }
+        pollKeys();
+        return true;
+    };
+    menu.draw = [&](double frameTime) { frames.present(frameTime); };
+    return runFrames(*timer, menu) ? result : -1;
 }
 
-void MainMenu::askController(Player* player) {
+bool MainMenu::askController(Player* player) {
     KeySelectMenu* screen = new KeySelectMenu(400, 300);
     char title[256];
     std::snprintf(title, sizeof title, "%s player", player->name.c_str());
@@ -239,19 +236,20 @@ void MainMenu::askController(Player* player) {
     timer->reset();
     MenuFrames frames(screen, GL_COLOR_BUFFER_BIT);
 
-    while ((screen->getState() != MENU_HIDDEN || !screen->control) && !quitRequestedOrEndOnLostDisplay()) {
-        double d = timer->tick() * 100;
-        double frameTime = d * (timer->stepsLeft + 1);
-        do {
-            // Polled first, so a press is seen in the step it is polled.
-            pollKeys();
-            screen->update(d);
-            if (screen->control && screen->getState() == MENU_SHOWN) screen->transitionTo(MENU_HIDDEN);
-        } while (timer->nextStep() > 0);
-        frames.present(frameTime);
-    }
+    Frames capture;
+    capture.done = [&] { return screen->getState() == MENU_HIDDEN && screen->control; };
+    capture.step = [&](double dt) {
+        // Polled first, so a press is seen in the step it is polled.
+        pollKeys();
+        screen->update(dt);
+        if (screen->control && screen->getState() == MENU_SHOWN) screen->transitionTo(MENU_HIDDEN);
+        return true;
+    };
+    capture.draw = [&](double frameTime) { frames.present(frameTime); };
+    bool captured = runFrames(*timer, capture);
     player->control = screen->control;
     delete screen;
+    return captured;
 }
 
 namespace {
@@ -276,20 +274,21 @@ void MainMenu::runBattleMode() {
         const Seat& s = battleSeats[i];
         players[i] = new Player(s.name, s.r, s.g, s.b, s.a, nullptr);
     }
-    for (int i = 0; i < humans; i++) askController(players[i]);
+    bool captured = true;
+    for (int i = 0; i < humans && captured; i++) captured = askController(players[i]);
     for (int i = humans; i < count; i++) players[i]->control = new DroneControl(nullptr, skillTable[skillIdx]);
 
     BattleMatch* match = new BattleMatch(players, count, rounds);
-    if (!quitRequestedOrEndOnLostDisplay()) match->run();
+    if (captured) match->run();
     for (int i = count; i < 5; i++) delete players[i];
     delete match;
 }
 
 void MainMenu::runTargetMode() {
     Player* players[1] = {new Player("Red", 1, 0, 0, 1, nullptr)};
-    askController(players[0]);
+    bool captured = askController(players[0]);
     TargetMatch* match = new TargetMatch(players, startTimeTable[startTimeIdx], bonusTable[bonusIdx]);
-    if (!quitRequestedOrEndOnLostDisplay()) match->run();
+    if (captured) match->run();
     delete match;
 }
 

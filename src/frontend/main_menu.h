@@ -25,12 +25,14 @@ public:
     // Shows the tree until "Exit" has been chosen and its page has hidden.
     void run();
     // One opening of the menu: the fade, then frames until a chosen entry's page
-    // has hidden. Returns the chosen code: 1 battle, 2 target, 3 exit.
+    // has hidden. Returns the chosen code: 1 battle, 2 target, 3 exit; -1 when
+    // the quit request ended it.
     int showUntilResult();
     void runBattleMode();
     void runTargetMode();
-    // Shows the capture screen until a switch is pressed and gives it to the player.
-    void askController(Player* player);
+    // Shows the capture screen until a switch is pressed and gives it to the
+    // player; false when the quit request ended it first.
+    bool askController(Player* player);
 
     Menu* main = nullptr;
     Menu* options = nullptr;

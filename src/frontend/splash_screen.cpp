@@ -1,9 +1,8 @@
 #include "frontend/splash_screen.h"
 
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
-#include "framework/quit_request.h"
 #include "framework/sprite.h"
 #include "frontend/text_line.h"
 #include "menu/menu.h"
@@ -47,40 +46,44 @@ bool SplashScreen::play() {
 }
 
 bool SplashScreen::playPage(Menu* page, double delay, double hold) {
-    FrameTimer timer(0.01, 0.025, 2, true);
+    FrameTimer timer = screenTimer(TimerWait::Sleeps);
     timer.reset();
+    bool skipped = false;
 
     // Pause and hold grow by one step per frame, even in a frame of two steps.
     if (delay > 0) {
         MenuFrames blank(nullptr, GL_COLOR_BUFFER_BIT);
         double elapsed = 0;
-        while (elapsed < delay) {
-            double d = timer.tick() * 100;
-            elapsed += d;
-            blank.present(d * (timer.stepsLeft + 1));
+        Frames leadIn;
+        leadIn.done = [&] { return skipped || elapsed >= delay; };
+        leadIn.begin = [&](double dt) { elapsed += dt; };
+        leadIn.draw = [&](double frameTime) {
+            blank.present(frameTime);
             pollKeys();
-            if (!keyQueue.empty() || quitRequestedOrEndOnLostDisplay()) return true;
-        }
+            skipped = !keyQueue.empty();
+        };
+        if (!runFrames(timer, leadIn) || skipped) return true;
     }
 
     page->transitionTo(MENU_SHOWN);
     MenuFrames frames(page, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     double elapsed = 0;
-    while (elapsed < hold || page->getState() != MENU_HIDDEN) {
-        double d = timer.tick() * 100;
-        double frameTime = d * (timer.stepsLeft + 1);
-        elapsed += d;
+    Frames shown;
+    shown.done = [&] { return elapsed >= hold && page->getState() == MENU_HIDDEN; };
+    shown.begin = [&](double dt) {
+        elapsed += dt;
         // A page still coming in when the hold runs out hides once it is fully shown.
         if (elapsed >= hold && page->getState() == MENU_SHOWN) page->transitionTo(MENU_HIDDEN);
-        do {
-            page->update(d);
-            pollKeys();
-            // The key never reaches the page: it ends the splash in this very step.
-            if (!keyQueue.empty() || quitRequestedOrEndOnLostDisplay()) return true;
-        } while (timer.nextStep() > 0);
-        frames.present(frameTime);
-    }
-    return false;
+    };
+    shown.step = [&](double dt) {
+        page->update(dt);
+        pollKeys();
+        // The key never reaches the page: it ends the splash in this very step.
+        skipped = !keyQueue.empty();
+        return !skipped;
+    };
+    shown.draw = [&](double frameTime) { frames.present(frameTime); };
+    return !runFrames(timer, shown) || skipped;
 }
 
 }  // namespace tumblast

@@ -14,10 +14,9 @@
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/fade.h"
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
-#include "framework/quit_request.h"
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
@@ -73,7 +72,7 @@ BattleMatch::~BattleMatch() {
 void BattleMatch::run() {
     // The field is spread over playerCount - 1 gaps, and a shuffle needs two to exchange.
     if (playerCount < 2) return;
-    for (int round = 1; !quitRequestedOrEndOnLostDisplay(); round++) {
+    for (int round = 1;; round++) {
         int result = playRound();
         Player* winner = result == ROUND_FINISHED ? awardRoundWinner() : nullptr;
         for (int i = 0; i < playerCount; i++) {
@@ -82,8 +81,7 @@ void BattleMatch::run() {
                 return;
             }
         }
-        if (result == ROUND_LEFT) return;
-        showRoundResult(round, winner);
+        if (result == ROUND_LEFT || !showRoundResult(round, winner)) return;
     }
 }
 
@@ -116,34 +114,25 @@ int BattleMatch::playRound() {
     int result = 0;
     world->toggleSlide();
     timer->reset();
-    while (result == 0) {
-        double dt = timer->tick() * 100;
-        do {
-            bool shown = world->slideState == SLIDE_SHOWN;
-            if (shown) world->collide();
-            // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
-            world->update(shown ? g * dt : 2 * dt);
-            if (isRoundOver()) result = ROUND_FINISHED;
-            setMusicFromSlide(world);
-            pollKeys();
-            for (int code : keyQueue) {
-                if (code == KEY_P) world->toggleSlide();
-                if (code == KEY_ESC) result = ROUND_LEFT;
-            }
-            if (quitRequestedOrEndOnLostDisplay()) result = ROUND_LEFT;
-        } while (timer->nextStep() > 0);
-        drawFrame();
-    }
-
-    if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
-    while (world->slideState != SLIDE_HIDDEN && !quitRequestedOrEndOnLostDisplay()) {
-        double dt = timer->tick() * 100;
-        do {
-            setMusicFromSlide(world);
-            world->update(2 * dt);
-        } while (timer->nextStep() > 0);
-        drawFrame();
-    }
+    Frames round;
+    round.done = [&] { return result != 0; };
+    round.step = [&](double dt) {
+        bool shown = world->slideState == SLIDE_SHOWN;
+        if (shown) world->collide();
+        // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
+        world->update(shown ? g * dt : 2 * dt);
+        if (isRoundOver()) result = ROUND_FINISHED;
+        setMusicFromSlide(world);
+        pollKeys();
+        for (int code : keyQueue) {
+            if (code == KEY_P) world->toggleSlide();
+            if (code == KEY_ESC) result = ROUND_LEFT;
+        }
+        return true;
+    };
+    round.draw = [&](double) { drawFrame(world); };
+    if (!runFrames(*timer, round)) result = ROUND_LEFT;
+    slideOut(world, true);
 
     delete world;
     world = nullptr;
@@ -183,13 +172,6 @@ Player* BattleMatch::awardRoundWinner() {
     return nullptr;
 }
 
-void BattleMatch::drawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    world->draw();
-    allegro_gl_flip();
-}
-
 Menu* BattleMatch::makeRoundResult(int round, Player* winner) {
     Menu* menu = new Menu(400, 300);
     addLine(menu, format("Round %d finished", round), 0, 40, 0.8, 0.9f, 0.9f, 0.9f, 1, {0, 40, TRANSITION_SLIDE_TOP},
@@ -206,10 +188,11 @@ Menu* BattleMatch::makeRoundResult(int round, Player* winner) {
     return menu;
 }
 
-void BattleMatch::showRoundResult(int round, Player* winner) {
+bool BattleMatch::showRoundResult(int round, Player* winner) {
     Menu* menu = makeRoundResult(round, winner);
-    waitForPlayers(menu, false);
+    bool waited = waitForPlayers(menu, false);
     delete menu;
+    return waited;
 }
 
 void BattleMatch::sortPlayersByWins() {

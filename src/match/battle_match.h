@@ -23,7 +23,8 @@ public:
     void run();
     // ROUND_FINISHED, or ROUND_LEFT on Esc or when the theme cannot be loaded.
     int playRound();
-    void showRoundResult(int round, Player* winner);
+    // False when the quit request ended it.
+    bool showRoundResult(int round, Player* winner);
     void showFinalStandings(int rounds);
 
     // The pages of the two result screens, built for the caller to show and delete.
@@ -37,7 +38,6 @@ public:
     bool isRoundOver();
     // The survivor's player wins the round; null when no tank survived.
     Player* awardRoundWinner();
-    void drawFrame();
 
     int roundsToWin;
     Theme* theme = nullptr;

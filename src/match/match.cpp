@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "framework/fade.h"
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
-#include "framework/quit_request.h"
+#include "framework/any_switch.h"
 #include "framework/sound_mixer.h"
 #include "platform/message_box.h"
 #include "framework/settings.h"
@@ -25,28 +25,16 @@
 namespace tumblast {
 
 Match::Match(Player** players_, int count)
-    : timer(new FrameTimer(0.01, 0.025, 2, false)), players(players_), playerCount(count) {}
+    : timer(new FrameTimer(screenTimer(TimerWait::Spins))), players(players_), playerCount(count) {}
 
 Match::~Match() {
     for (int i = 0; i < playerCount; i++) delete players[i];
     delete timer;
 }
 
-namespace {
-
-// Any key pressed in this step, or any mouse or joystick button held as last polled.
-bool anyInput() {
-    if (!keyQueue.empty() || mouse_b != 0) return true;
-    for (int i = 0; i < num_joysticks; i++)
-        for (int j = 0; j < joy[i].num_buttons; j++)
-            if (joy[i].button[j].b) return true;
-    return false;
-}
-
-}  // namespace
-
-void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
-    timer->reset();
+bool Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
+    // The screen only waits for a press, so its timer rests.
+    FrameTimer pace = screenTimer(TimerWait::Sleeps);
     std::vector<bool> ready(playerCount, false);
     int readyCount = 0;
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 15);
@@ -56,29 +44,50 @@ void Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
     if (readyCount >= playerCount) screen->transitionTo(MENU_HIDDEN);
     MenuFrames frames(screen, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    while ((readyCount < playerCount || screen->getState() != MENU_HIDDEN) && !quitRequestedOrEndOnLostDisplay()) {
-        double dt = timer->tick() * 100;
-        double frameTime = dt * (timer->stepsLeft + 1);
-        do {
-            screen->update(dt);
-            for (int i = 0; i < playerCount; i++) {
-                // A player without a control cannot press anything; it does not hold the others up.
-                TankControl* control = players[i]->control;
-                bool isReady = control ? control->isReady() : true;
-                if (!isReady || ready[i]) continue;
-                ready[i] = true;
-                readyCount++;
-                if (soundMixer) soundMixer->playSample(SND_MENU_SELECT, 128, 0.5f, 1.0f);
-                if (readyCount == playerCount) screen->transitionTo(MENU_HIDDEN);
-            }
-            pollKeys();
-            if (anyKeySkips && readyCount < playerCount && anyInput()) {
-                screen->transitionTo(MENU_HIDDEN);
-                readyCount = playerCount;
-            }
-        } while (timer->nextStep() > 0);
-        frames.present(frameTime);
-    }
+    Frames wait;
+    wait.done = [&] { return readyCount >= playerCount && screen->getState() == MENU_HIDDEN; };
+    wait.step = [&](double dt) {
+        screen->update(dt);
+        for (int i = 0; i < playerCount; i++) {
+            // A player without a control cannot press anything; it does not hold the others up.
+            TankControl* control = players[i]->control;
+            bool isReady = control ? control->isReady() : true;
+            if (!isReady || ready[i]) continue;
+            ready[i] = true;
+            readyCount++;
+            if (soundMixer) soundMixer->playSample(SND_MENU_SELECT, 128, 0.5f, 1.0f);
+            if (readyCount == playerCount) screen->transitionTo(MENU_HIDDEN);
+        }
+        pollKeys();
+        if (anyKeySkips && readyCount < playerCount && (!keyQueue.empty() || anySwitchHeld())) {
+            screen->transitionTo(MENU_HIDDEN);
+            readyCount = playerCount;
+        }
+        return true;
+    };
+    wait.draw = [&](double frameTime) { frames.present(frameTime); };
+    return runFrames(pace, wait);
+}
+
+bool Match::slideOut(World* world, bool musicFirst) {
+    if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
+    Frames slide;
+    slide.done = [&] { return world->slideState == SLIDE_HIDDEN; };
+    slide.step = [&](double dt) {
+        if (musicFirst) setMusicFromSlide(world);
+        world->update(2 * dt);
+        if (!musicFirst) setMusicFromSlide(world);
+        return true;
+    };
+    slide.draw = [&](double) { drawFrame(world); };
+    return runFrames(*timer, slide);
+}
+
+void Match::drawFrame(World* world) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    world->draw();
+    allegro_gl_flip();
 }
 
 void Match::setMusicFromSlide(World* world) {

@@ -10,7 +10,8 @@ class Background;
 class Player;
 
 // What both game modes share: the players handed over, a frame timer that
-// spins rather than sleeps, and the screen that waits for every player.
+// spins rather than sleeps, the field's frames and slide-out, and the screen
+// that waits for every player.
 class Match {
 public:
     // Owns the first count players of the array; the array stays the caller's.
@@ -21,8 +22,15 @@ public:
 
     // Shows the screen until every player has pressed the switch once (or,
     // with anyKeySkips, until any key or button is pressed) and the screen
-    // has hidden again. The caller builds and deletes the screen.
-    void waitForPlayers(Menu* screen, bool anyKeySkips);
+    // has hidden again. The caller builds and deletes the screen. The screen's
+    // timer rests while it waits. False when the quit request ended it.
+    bool waitForPlayers(Menu* screen, bool anyKeySkips);
+    // Slides the field away at the fixed pace until it is hidden, the music
+    // following (set before or after each step's update); false when the quit
+    // request ended it first.
+    bool slideOut(World* world, bool musicFirst);
+    // One frame of the field: both buffers cleared, the World drawn, flipped.
+    static void drawFrame(World* world);
     // The menu music is silent while the field is shown and full while it is away.
     static void setMusicFromSlide(World* world);
     // Loads the theme "greens" and its background once per match; false (after

@@ -16,10 +16,9 @@
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/fade.h"
-#include "framework/frame_timer.h"
+#include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
-#include "framework/quit_request.h"
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
@@ -107,49 +106,40 @@ int TargetMatch::playMatch() {
 
     int result = 0;
     TankState lastState = TankState::Sweeping;
-    while (result == 0) {
-        double t = timer->tick() * 100;
-        do {
-            bool shown = world->slideState == SLIDE_SHOWN;
-            if (shown) world->collide();
-            // The clock runs only while the field is shown.
-            if (shown) {
-                world->update(g * t);
-                elapsed += t;
-            } else {
-                world->update(2 * t);
-            }
-            // Keys before the clock: time up wins over Esc in the same step.
-            pollKeys();
-            for (int code : keyQueue) {
-                if (code == KEY_P) world->toggleSlide();
-                if (code == KEY_ESC) result = RUN_LEFT;
-            }
-            if (quitRequestedOrEndOnLostDisplay()) result = RUN_LEFT;
-            setMusicFromSlide(world);
-            if (elapsed >= totalTime) {
-                if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
-                result = RUN_TIME_UP;
-            }
-            // Every release of a charge is a shot, whether it fired or raised a shield.
-            if (tank->state != lastState) {
-                if (lastState == TankState::Charging) board->shots++;
-                lastState = tank->state;
-            }
-            if (result == 0) checkTargets();
-        } while (timer->nextStep() > 0);
-        drawFrame();
-    }
-
-    if (world->slideState == SLIDE_SHOWN || world->slideState == SLIDE_IN) world->toggleSlide();
-    while (world->slideState != SLIDE_HIDDEN && !quitRequestedOrEndOnLostDisplay()) {
-        double t = timer->tick() * 100;
-        do {
+    Frames run;
+    run.done = [&] { return result != 0; };
+    run.step = [&](double t) {
+        bool shown = world->slideState == SLIDE_SHOWN;
+        if (shown) world->collide();
+        // The clock runs only while the field is shown.
+        if (shown) {
+            world->update(g * t);
+            elapsed += t;
+        } else {
             world->update(2 * t);
-            setMusicFromSlide(world);
-        } while (timer->nextStep() > 0);
-        drawFrame();
-    }
+        }
+        // Keys before the clock: time up wins over Esc in the same step.
+        pollKeys();
+        for (int code : keyQueue) {
+            if (code == KEY_P) world->toggleSlide();
+            if (code == KEY_ESC) result = RUN_LEFT;
+        }
+        setMusicFromSlide(world);
+        if (elapsed >= totalTime) {
+            if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
+            result = RUN_TIME_UP;
+        }
+        // Every release of a charge is a shot, whether it fired or raised a shield.
+        if (tank->state != lastState) {
+            if (lastState == TankState::Charging) board->shots++;
+            lastState = tank->state;
+        }
+        if (result == 0) checkTargets();
+        return true;
+    };
+    run.draw = [&](double) { drawFrame(world); };
+    if (!runFrames(*timer, run)) result = RUN_LEFT;
+    slideOut(world, false);
 
     delete world;
     world = nullptr;
@@ -223,13 +213,6 @@ void TargetMatch::showResults() {
     Menu* menu = makeResults();
     waitForPlayers(menu, true);
     delete menu;
-}
-
-void TargetMatch::drawFrame() {
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glLoadIdentity();
-    world->draw();
-    allegro_gl_flip();
 }
 
 }  // namespace tumblast

@@ -34,7 +34,6 @@ public:
     Menu* makeResults();
     // Within 50..250 or 550..750 and 40 pixels or more from every target in its slots.
     double randomTargetX();
-    void drawFrame();
 
     bool counted[3] = {false, false, false};
     Theme* theme = nullptr;

@@ -1,5 +1,6 @@
 #include "menu/menu.h"
 
+#include "framework/any_switch.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/look.h"
@@ -233,11 +234,8 @@ void Menu::handleInput() {
             break;
         }
     }
-    if (mouse_b != 0) pressed = true;
     // The joystick as last polled: its switch and the capture screen poll it.
-    for (int i = 0; i < num_joysticks; i++)
-        for (int j = 0; j < joy[i].num_buttons; j++)
-            if (joy[i].button[j].b) pressed = true;
+    if (anySwitchHeld()) pressed = true;
 
     if (!pressed || highlighted == -1) return;
     MenuOption* option = options[highlighted];
