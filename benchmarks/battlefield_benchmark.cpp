@@ -121,7 +121,7 @@ struct Field {
 
     // Debris flung up all over the field until it holds `total` entities.
     void fillWithDebris(size_t total) {
-        while (world->allList.size() < total) {
+        while (world->allList().size() < total) {
             double x = 20 + std::rand() % 760;
             addDebris(x, groundY(x) - std::rand() % 200, 1);
         }
@@ -167,7 +167,7 @@ void BM_WorstSceneFrame(benchmark::State& state) {
         submit += t2 - t1;
         finish += w3 - w2;
     }
-    state.counters["entities"] = static_cast<double>(field->world->allList.size());
+    state.counters["entities"] = static_cast<double>(field->world->allList().size());
     delete field;
     double n = static_cast<double>(state.iterations());
     state.counters["logic_ms"] = 1e3 * logic / n;
@@ -212,7 +212,7 @@ void BM_TwentyShellsLand(benchmark::State& state) {
         state.PauseTiming();
         collide += t1 - t0;
         update += t2 - t1;
-        state.counters["entities"] = static_cast<double>(field->world->allList.size());
+        state.counters["entities"] = static_cast<double>(field->world->allList().size());
         delete field;
         state.ResumeTiming();
     }
@@ -255,7 +255,7 @@ void BM_FullFieldOfDebris(benchmark::State& state) {
         state.PauseTiming();
         field.fillWithDebris(FULL_FIELD);
         int leaving = 0;
-        for (Entity* e : field.world->allList) {
+        for (Entity* e : field.world->allList()) {
             GroundDebris* d = dynamic_cast<GroundDebris*>(e);
             if (!d || d->y > 599) continue;
             d->y = 599.5;
@@ -268,7 +268,7 @@ void BM_FullFieldOfDebris(benchmark::State& state) {
         state.ResumeTiming();
         field.step();
     }
-    state.counters["entities"] = static_cast<double>(field.world->allList.size());
+    state.counters["entities"] = static_cast<double>(field.world->allList().size());
 }
 
 // 30 pieces of debris added to and removed from a World that holds a field
@@ -281,7 +281,7 @@ void BM_WorldAddRemove(benchmark::State& state) {
     Terrain* ground = new Terrain;
     world.add(ground, true);
     std::vector<Entity*> kept;
-    for (size_t i = 0; world.allList.size() < crowd; i++) {
+    for (size_t i = 0; world.allList().size() < crowd; i++) {
         Entity* e;
         switch (i % 8) {
         case 0: e = new Bullet(i % 800, 100, 0, 0); break;
@@ -298,7 +298,7 @@ void BM_WorldAddRemove(benchmark::State& state) {
         for (GroundDebris* d : pieces) world.remove(d);
     }
     for (GroundDebris* d : pieces) delete d;
-    state.counters["entities"] = static_cast<double>(world.allList.size());
+    state.counters["entities"] = static_cast<double>(world.allList().size());
     state.SetItemsProcessed(state.iterations() * 60);
 }
 

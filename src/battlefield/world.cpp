@@ -1,6 +1,6 @@
 #include "battlefield/world.h"
 
-#include <iterator>
+#include <vector>
 
 #include "framework/entity.h"
 #include "framework/gl.h"
@@ -13,95 +13,56 @@ World::World()
       friction(0.00025 * settings[SETTING_FRICTION]),
       wind(0),
       slideState(SLIDE_SHOWN),
-      slideProgress(0),
-      drawOrder{drawList, &Entity::getDrawDepth, {}},
-      updateOrder{updateList, &Entity::getUpdateOrder, {}},
-      probeOrder{probeList, &Entity::getProbeOrder, {}} {}
+      slideProgress(0) {}
 
 World::~World() {
-    for (Entity* e : ownedList) delete e;
-    allList.clear();
-    typedList.clear();
-    ownedList.clear();
-    drawList.clear();
-    updateList.clear();
-    probeList.clear();
-    solidList.clear();
-    deadList.clear();
+    for (Entity* e : owned) delete e;
 }
 
-// Before the first entity with a lower key, so equal keys keep the order of
-// adding: that is before the run of the highest key below this one.
-World::Node World::insertSorted(Sorted& order, Entity* e) {
-    int k = (e->*order.key)();
-    auto notLower = order.firstOfKey.lower_bound(k);
-    Node before = notLower == order.firstOfKey.begin() ? order.list.end() : std::prev(notLower)->second;
-    Node node = order.list.insert(before, e);
-    if (notLower == order.firstOfKey.end() || notLower->first != k) order.firstOfKey.emplace_hint(notLower, k, node);
-    return node;
+World::Node World::join(Runs& runs, int key, Entity* e) {
+    std::list<Entity*>& run = runs[key];
+    return run.insert(run.end(), e);
 }
 
-void World::eraseSorted(Sorted& order, Node node) {
-    int k = ((*node)->*order.key)();
-    auto run = order.firstOfKey.find(k);
-    if (run != order.firstOfKey.end() && run->second == node) {
-        Node next = std::next(node);
-        if (next != order.list.end() && ((*next)->*order.key)() == k)
-            run->second = next;
-        else
-            order.firstOfKey.erase(run);
-    }
-    order.list.erase(node);
+std::list<Entity*> World::flatten(const Runs& runs) {
+    std::list<Entity*> list;
+    for (const auto& run : runs) list.insert(list.end(), run.second.begin(), run.second.end());
+    return list;
 }
 
-void World::add(Entity* e, bool owned) {
-    Place p{};
-    p.all = allList.insert(allList.end(), e);
-    int type = e->getType();
-    p.isTyped = type != TYPE_NONE;
-    if (p.isTyped) {
-        p.typed = typedList.insert(typedList.end(), e);
-        std::list<Entity*>& ofType = byType[type];
-        p.ofType = ofType.insert(ofType.end(), e);
-    }
-    p.isOwned = owned;
-    if (owned) p.owned = ownedList.insert(ownedList.end(), e);
+bool World::add(Entity* e, bool own) {
+    auto [at, fresh] = places.try_emplace(e);
+    if (!fresh) return false;
+    Place& p = at->second;
+    p.all = all.insert(all.end(), e);
+    if (e->getType() != TYPE_NONE) p.typed = join(byType, e->getType(), e);
+    p.isOwned = own;
+    if (own) p.owned = owned.insert(owned.end(), e);
     e->world = this;
-    p.isSolid = e->isSolid();
-    if (p.isSolid) p.solid = solidList.insert(solidList.end(), e);
-    p.isDrawn = e->getDrawDepth() >= 0;
-    if (p.isDrawn) p.drawn = insertSorted(drawOrder, e);
-    p.isUpdated = e->getUpdateOrder() >= 0;
-    if (p.isUpdated) p.updated = insertSorted(updateOrder, e);
-    p.isProbed = e->getProbeOrder() >= 0;
-    if (p.isProbed) p.probed = insertSorted(probeOrder, e);
-    places.emplace(e, p);
+    if (e->isSolid()) p.solid = solid.insert(solid.end(), e);
+    if (e->getDrawDepth() >= 0) p.drawn = join(drawn, e->getDrawDepth(), e);
+    if (e->getUpdateOrder() >= 0) p.updated = join(updated, e->getUpdateOrder(), e);
+    if (e->getProbeOrder() >= 0) p.probed = join(probed, e->getProbeOrder(), e);
+    return true;
 }
 
+// The lists that hold e are found by asking its answers again.
 void World::remove(Entity* e) {
-    auto [first, last] = places.equal_range(e);
-    bool owned = false;
-    for (auto it = first; it != last; ++it) {
-        Place& p = it->second;
-        allList.erase(p.all);
-        if (p.isTyped) {
-            typedList.erase(p.typed);
-            auto ofType = byType.find(e->getType());
-            ofType->second.erase(p.ofType);
-            if (ofType->second.empty()) byType.erase(ofType);
-        }
-        if (p.isDrawn) eraseSorted(drawOrder, p.drawn);
-        if (p.isUpdated) eraseSorted(updateOrder, p.updated);
-        if (p.isProbed) eraseSorted(probeOrder, p.probed);
-        if (p.isSolid) solidList.erase(p.solid);
-        if (p.isOwned) {
-            ownedList.erase(p.owned);
-            owned = true;
-        }
-    }
-    places.erase(first, last);
+    auto at = places.find(e);
+    if (at == places.end()) return;
+    Place p = at->second;
+    places.erase(at);
+    all.erase(p.all);
+    if (e->getType() != TYPE_NONE) byType[e->getType()].erase(p.typed);
     e->world = nullptr;
-    if (owned) delete e;
+    if (e->getDrawDepth() >= 0) drawn[e->getDrawDepth()].erase(p.drawn);
+    if (e->getUpdateOrder() >= 0) updated[e->getUpdateOrder()].erase(p.updated);
+    if (e->getProbeOrder() >= 0) probed[e->getProbeOrder()].erase(p.probed);
+    if (e->isSolid()) solid.erase(p.solid);
+    if (p.isOwned) {
+        delete e;
+        owned.erase(p.owned);
+    }
 }
 
 void World::update(double dt) {
@@ -122,28 +83,30 @@ void World::update(double dt) {
         }
     }
 
-    // std::list iterators stay valid while entities are inserted during the pass.
-    for (auto it = updateList.begin(); it != updateList.end(); ++it) {
-        Entity* e = *it;
-        if (slideState != SLIDE_SHOWN && e->getType() != TYPE_MENU) continue;
-        if (!e->isAlive()) {
-            deadList.push_back(e);
-            continue;
+    // A run may grow, and runs may be made, during the pass: list and map
+    // iterators stay valid through insertion.
+    std::vector<Entity*> dead;
+    for (auto& run : updated) {
+        for (Entity* e : run.second) {
+            if (slideState != SLIDE_SHOWN && e->getType() != TYPE_MENU) continue;
+            if (e->isAlive()) {
+                e->update(dt);
+                if (e->isAlive()) continue;
+            }
+            dead.push_back(e);
         }
-        e->update(dt);
-        if (!e->isAlive()) deadList.push_back(e);
     }
-
-    for (Entity* e : deadList) remove(e);
-    deadList.clear();
+    for (Entity* e : dead) remove(e);
 }
 
 void World::collide() {
-    for (auto p = probeList.begin(); p != probeList.end(); ++p) {
-        for (auto s = solidList.begin(); s != solidList.end(); ++s) {
-            if ((*s)->hitTest((*p)->x, (*p)->y)) {
-                (*s)->onCollision(*s, *p);
-                (*p)->onCollision(*s, *p);
+    for (auto& run : probed) {
+        for (Entity* p : run.second) {
+            for (Entity* s : solid) {
+                if (s->hitTest(p->x, p->y)) {
+                    s->onCollision(s, p);
+                    p->onCollision(s, p);
+                }
             }
         }
     }
@@ -151,14 +114,16 @@ void World::collide() {
 
 void World::draw() {
     if (slideState == SLIDE_HIDDEN) return;
-    for (Entity* e : drawList) {
-        if (slideState != SLIDE_SHOWN) {
+    for (auto& run : drawn) {
+        for (Entity* e : run.second) {
+            if (slideState == SLIDE_SHOWN) {
+                e->draw();
+                continue;
+            }
             float offset = static_cast<float>(slideProgress * 600 * e->getSlideFactor());
             glTranslatef(0, offset, 0);
             e->draw();
             glTranslatef(0, -offset, 0);
-        } else {
-            e->draw();
         }
     }
 }
@@ -185,7 +150,5 @@ std::list<Entity*> World::listType(int type) {
     auto ofType = byType.find(type);
     return ofType == byType.end() ? std::list<Entity*>() : ofType->second;
 }
-
-std::list<Entity*> World::listAll() { return allList; }
 
 }  // namespace tumblast

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <list>
 #include <map>
 #include <unordered_map>
@@ -18,7 +19,8 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    void add(Entity* e, bool owned);
+    // False, and nothing changes, when this World already holds e.
+    bool add(Entity* e, bool owned);
     void remove(Entity* e);
     void collide();
     void update(double dt);
@@ -27,16 +29,16 @@ public:
     void toggleSlide();
     int countType(int type);
     std::list<Entity*> listType(int type);
-    std::list<Entity*> listAll();
 
-    std::list<Entity*> allList;
-    std::list<Entity*> typedList;
-    std::list<Entity*> ownedList;
-    std::list<Entity*> drawList;
-    std::list<Entity*> updateList;
-    std::list<Entity*> probeList;
-    std::list<Entity*> solidList;
-    std::list<Entity*> deadList;
+    // Read-only views, in the order of adding.
+    const std::list<Entity*>& allList() const { return all; }
+    const std::list<Entity*>& ownedList() const { return owned; }
+    const std::list<Entity*>& solidList() const { return solid; }
+    // Copies, highest key first.
+    std::list<Entity*> drawList() const { return flatten(drawn); }
+    std::list<Entity*> updateList() const { return flatten(updated); }
+    std::list<Entity*> probeList() const { return flatten(probed); }
+
     double gravity;
     double friction;
     double wind;
@@ -45,27 +47,24 @@ public:
 
 private:
     using Node = std::list<Entity*>::iterator;
+    // One run per key, each in the order of adding: walking the runs from the
+    // highest key is the sorted order, and an entity added during the walk is
+    // reached in the same pass exactly when its key is not above the current one.
+    // Runs stay once made: the keys are a few constants.
+    using Runs = std::map<int, std::list<Entity*>, std::greater<int>>;
 
-    // A list in descending order of a key, with the first element of each run
-    // of equal keys, so an insertion or removal never walks the list.
-    struct Sorted {
-        std::list<Entity*>& list;
-        int (Entity::*key)();
-        std::map<int, Node> firstOfKey;
-    };
-
-    // Where one adding of an entity stands in each list.
+    // Where an entity stands in each list that holds it.
     struct Place {
-        Node all, typed, owned, drawn, updated, probed, solid, ofType;
-        bool isTyped, isOwned, isDrawn, isUpdated, isProbed, isSolid;
+        Node all, owned, solid, typed, drawn, updated, probed;
+        bool isOwned;
     };
 
-    static Node insertSorted(Sorted& order, Entity* e);
-    static void eraseSorted(Sorted& order, Node node);
+    static Node join(Runs& runs, int key, Entity* e);
+    static std::list<Entity*> flatten(const Runs& runs);
 
-    Sorted drawOrder, updateOrder, probeOrder;
-    std::unordered_multimap<Entity*, Place> places;
-    std::map<int, std::list<Entity*>> byType;  // typedList split by type, each in the order of adding
+    std::list<Entity*> all, owned, solid;
+    Runs byType, drawn, updated, probed;
+    std::unordered_map<Entity*, Place> places;
 };
 
 }  // namespace tumblast

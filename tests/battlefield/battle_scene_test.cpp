@@ -69,7 +69,7 @@ TEST_F(BattleScene, ShellsFlyExplodeAndSmokeOnTheField) {
         world.update(dt);
         time += dt;
         int debris = 0;
-        for (Entity* e : world.allList) debris += dynamic_cast<GroundDebris*>(e) != nullptr;
+        for (Entity* e : world.allList()) debris += dynamic_cast<GroundDebris*>(e) != nullptr;
         mostDebris = std::max(mostDebris, debris);
         if (time == 1600) break;
     }

@@ -17,7 +17,7 @@ namespace {
 
 int countDebris(World& world) {
     int n = 0;
-    for (Entity* e : world.allList)
+    for (Entity* e : world.allList())
         if (dynamic_cast<GroundDebris*>(e)) n++;
     return n;
 }
@@ -76,7 +76,7 @@ TEST(Bullet, FliesThroughExplosionsAndShields) {
     for (Entity* solid : {static_cast<Entity*>(e), static_cast<Entity*>(s)}) b->onCollision(solid, b);
     world.collide();
     EXPECT_TRUE(b->isAlive());
-    EXPECT_EQ(world.allList.size(), 3u);
+    EXPECT_EQ(world.allList().size(), 3u);
 }
 
 class BulletImpact : public testing::Test {
@@ -108,7 +108,7 @@ TEST_F(BulletImpact, ExplosionRadiusFollowsTheBlastSetting) {
         EXPECT_EQ(e->x, 250.5);
         EXPECT_EQ(e->y, 420.25);
         for (int i = 0; i < 4; i++) EXPECT_EQ(e->color[i], 1);
-        EXPECT_NE(std::find(world.ownedList.begin(), world.ownedList.end(), e), world.ownedList.end());
+        EXPECT_NE(std::find(world.ownedList().begin(), world.ownedList().end(), e), world.ownedList().end());
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(BulletImpact, DebrisCountFollowsTheDetailSetting) {
         b->onCollision(&ground, b);
         EXPECT_EQ(countDebris(world), c.pieces) << c.detail;
         EXPECT_EQ(world.countType(TYPE_EXPLOSION), 1);
-        for (Entity* e : world.allList) {
+        for (Entity* e : world.allList()) {
             auto* d = dynamic_cast<GroundDebris*>(e);
             if (!d) continue;
             EXPECT_EQ(d->x, 400);

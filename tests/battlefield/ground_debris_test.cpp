@@ -81,10 +81,10 @@ TEST(GroundDebris, APieceBornAtTheEdgeIsRemovedAfterItsFirstPass) {
     world.add(new GroundDebris(0, 300, 0.3), true);
     GroundDebris* inside = new GroundDebris(400, 300, 0.3);
     world.add(inside, true);
-    EXPECT_EQ(world.allList.size(), 2u);
+    EXPECT_EQ(world.allList().size(), 2u);
     world.update(1);
-    ASSERT_EQ(world.allList.size(), 1u);
-    EXPECT_EQ(world.allList.front(), inside);
+    ASSERT_EQ(world.allList().size(), 1u);
+    EXPECT_EQ(world.allList().front(), inside);
 }
 
 TEST(GroundDebris, FallsThroughTheGroundUntilItLeavesTheScreen) {
@@ -94,12 +94,12 @@ TEST(GroundDebris, FallsThroughTheGroundUntilItLeavesTheScreen) {
     GroundDebris* d = new GroundDebris(400, 590, 0.3);
     world.add(d, true);
     int steps = 0;
-    while (world.allList.size() == 2 && steps < 1000) {
+    while (world.allList().size() == 2 && steps < 1000) {
         world.collide();
         world.update(1);
         steps++;
     }
-    EXPECT_EQ(world.allList.size(), 1u);
+    EXPECT_EQ(world.allList().size(), 1u);
     EXPECT_GT(steps, 10);
 }
 

@@ -120,7 +120,7 @@ TEST(TankScene, FiveTanksOnTheGreens) {
         EXPECT_LT(green->health, 100);
         EXPECT_GT(green->health, 0);
         int texts = 0;
-        for (Entity* e : world.allList) texts += dynamic_cast<TextFloat*>(e) != nullptr;
+        for (Entity* e : world.allList()) texts += dynamic_cast<TextFloat*>(e) != nullptr;
         EXPECT_EQ(texts, 2) << "the green tank's damage and the yellow shield's cost";
         EXPECT_EQ(tanks[1]->health, 98);
 

@@ -29,7 +29,7 @@ namespace {
 template <class T>
 std::vector<T*> all(World& world) {
     std::vector<T*> found;
-    for (Entity* e : world.allList)
+    for (Entity* e : world.allList())
         if (T* t = dynamic_cast<T*>(e)) found.push_back(t);
     return found;
 }
@@ -252,7 +252,7 @@ TEST_F(TankField, FiresAShellAlongTheBarrelWithItsSmoke) {
         EXPECT_NEAR(b->vy, -2 * c.power * std::sin(a), 1e-9);
         EXPECT_EQ(b->weight, 1);
         EXPECT_TRUE(b->isAlive());
-        EXPECT_EQ(std::find(field.ownedList.begin(), field.ownedList.end(), b) != field.ownedList.end(), true);
+        EXPECT_EQ(std::find(field.ownedList().begin(), field.ownedList().end(), b) != field.ownedList().end(), true);
 
         EXPECT_EQ(t.sweepDir, c.endDir);
         EXPECT_EQ(t.state, RE);
@@ -296,7 +296,7 @@ TEST_F(TankField, EachShellGetsSmokeByTheDetailSetting) {
         EXPECT_NEAR(s->minDistanceSquared, (6.0 / detail) * (6.0 / detail), 1e-12);
         EXPECT_EQ(s->maxAge, 60);
         for (float v : s->color) EXPECT_EQ(v, 1);
-        EXPECT_EQ(field.ownedList.size(), 2u) << "shell and smoke owned";
+        EXPECT_EQ(field.ownedList().size(), 2u) << "shell and smoke owned";
     }
 }
 
@@ -339,7 +339,7 @@ TEST_F(TankField, AShieldCostsTwoHealthAndShowsIt) {
     EXPECT_EQ(texts[0]->text, "2");
     EXPECT_EQ(t->state, RE);
     EXPECT_DOUBLE_EQ(t->timer, 119) << "60 x down_time, less the step";
-    EXPECT_EQ(world.ownedList.size(), 2u);
+    EXPECT_EQ(world.ownedList().size(), 2u);
 }
 
 TEST_F(TankField, WithShieldsOffNothingIsRaisedAndTheTankSweepsOn) {
@@ -353,7 +353,7 @@ TEST_F(TankField, WithShieldsOffNothingIsRaisedAndTheTankSweepsOn) {
     EXPECT_EQ(t->power, 0);
     EXPECT_DOUBLE_EQ(t->angle, 100.6) << "one recovery drift of 0.2 x dt";
     EXPECT_EQ(t->health, 100);
-    EXPECT_TRUE(world.ownedList.empty()) << "no shield, no number";
+    EXPECT_TRUE(world.ownedList().empty()) << "no shield, no number";
 }
 
 TEST_F(TankField, ATankWithTwoHealthIsWreckedByItsOwnShield) {
@@ -391,7 +391,7 @@ TEST_F(TankField, ATankWithTwoHealthIsWreckedByItsOwnShield) {
         world.update(5);
     }
     EXPECT_EQ(other->health, 100);
-    EXPECT_EQ(std::count(world.allList.begin(), world.allList.end(), t), 0);
+    EXPECT_EQ(std::count(world.allList().begin(), world.allList().end(), t), 0);
     EXPECT_EQ(t->world, nullptr);
     EXPECT_EQ(world.countType(TYPE_TANK), 1);
 }

@@ -81,11 +81,11 @@ TEST(TextFloat, TheWorldRemovesItInThePassThatEndsIt) {
     World world;
     world.add(new TextFloat(400, 300, "12", 1, 0.5f, 0.5f, 1, 0.32), true);
     world.update(100);
-    EXPECT_EQ(world.allList.size(), 1u);
+    EXPECT_EQ(world.allList().size(), 1u);
     world.update(100);
-    EXPECT_TRUE(world.allList.empty());
-    EXPECT_TRUE(world.updateList.empty());
-    EXPECT_TRUE(world.drawList.empty());
+    EXPECT_TRUE(world.allList().empty());
+    EXPECT_TRUE(world.updateList().empty());
+    EXPECT_TRUE(world.drawList().empty());
 }
 
 bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }

@@ -81,13 +81,13 @@ TEST_F(WorldTest, ListsFollowTheSignOfEachKey) {
     Thing probe("probe", -1, -2, -1, 10, true);
     for (Thing* t : {&plain, &drawn, &updated, &probe}) world.add(t, false);
 
-    EXPECT_EQ(names(world.allList), (std::vector<std::string>{"plain", "drawn", "updated", "probe"}));
-    EXPECT_EQ(names(world.typedList), (std::vector<std::string>{"drawn"}));
-    EXPECT_EQ(names(world.drawList), (std::vector<std::string>{"drawn"}));
-    EXPECT_EQ(names(world.updateList), (std::vector<std::string>{"updated"}));
-    EXPECT_EQ(names(world.probeList), (std::vector<std::string>{"probe"}));
-    EXPECT_EQ(names(world.solidList), (std::vector<std::string>{"probe"}));
-    EXPECT_TRUE(world.ownedList.empty());
+    EXPECT_EQ(names(world.allList()), (std::vector<std::string>{"plain", "drawn", "updated", "probe"}));
+    EXPECT_EQ(names(world.listType(3)), (std::vector<std::string>{"drawn"}));
+    EXPECT_EQ(names(world.drawList()), (std::vector<std::string>{"drawn"}));
+    EXPECT_EQ(names(world.updateList()), (std::vector<std::string>{"updated"}));
+    EXPECT_EQ(names(world.probeList()), (std::vector<std::string>{"probe"}));
+    EXPECT_EQ(names(world.solidList()), (std::vector<std::string>{"probe"}));
+    EXPECT_TRUE(world.ownedList().empty());
     EXPECT_EQ(plain.world, &world);
 }
 
@@ -97,9 +97,9 @@ TEST_F(WorldTest, AnEntityKeepingEveryDefaultIsOnlyListed) {
     world.collide();
     world.update(1);
     world.draw();
-    EXPECT_EQ(world.allList.size(), 1u);
-    EXPECT_TRUE(world.drawList.empty() && world.updateList.empty() && world.probeList.empty() &&
-                world.solidList.empty() && world.typedList.empty());
+    EXPECT_EQ(world.allList().size(), 1u);
+    EXPECT_TRUE(world.drawList().empty() && world.updateList().empty() && world.probeList().empty() &&
+                world.solidList().empty());
     EXPECT_EQ(world.countType(-1), 0);
     EXPECT_TRUE(world.listType(-1).empty());
 }
@@ -108,9 +108,9 @@ TEST_F(WorldTest, HigherKeysComeFirstAndEqualKeysKeepTheOrderOfAdding) {
     Thing a("a", 1, 5, 5, 5), b("b", 1, 5, 5, 5), c("c", 1, 7, 7, 7), d("d", 1, 5, 5, 5), e("e", 1, 0, 0, 0);
     for (Thing* t : {&a, &b, &c, &d, &e}) world.add(t, false);
     std::vector<std::string> expected = {"c", "a", "b", "d", "e"};
-    EXPECT_EQ(names(world.drawList), expected);
-    EXPECT_EQ(names(world.updateList), expected);
-    EXPECT_EQ(names(world.probeList), expected);
+    EXPECT_EQ(names(world.drawList()), expected);
+    EXPECT_EQ(names(world.updateList()), expected);
+    EXPECT_EQ(names(world.probeList()), expected);
 }
 
 // The sorted lists against the plain rule (before the first element with a
@@ -131,9 +131,9 @@ TEST_F(WorldTest, SortedListsKeepTheirOrderThroughManyAddsAndRemovals) {
             for (Thing* t : list) result.push_back(t->name);
             return result;
         };
-        EXPECT_EQ(names(world.drawList), expect(byDraw)) << when;
-        EXPECT_EQ(names(world.updateList), expect(byUpdate)) << when;
-        EXPECT_EQ(names(world.probeList), expect(byProbe)) << when;
+        EXPECT_EQ(names(world.drawList()), expect(byDraw)) << when;
+        EXPECT_EQ(names(world.updateList()), expect(byUpdate)) << when;
+        EXPECT_EQ(names(world.probeList()), expect(byProbe)) << when;
     };
     auto add = [&](int i) {
         things.push_back(std::make_unique<Thing>("t" + std::to_string(i), i % 3, i * 7 % 5 - 1, i * 3 % 4,
@@ -162,7 +162,7 @@ TEST_F(WorldTest, SortedListsKeepTheirOrderThroughManyAddsAndRemovals) {
     for (size_t i = 0; i < things.size(); i++)
         if (things[i]->world) removeAt(i);
     check("emptied");
-    EXPECT_TRUE(world.allList.empty() && world.typedList.empty() && world.solidList.empty());
+    EXPECT_TRUE(world.allList().empty() && world.solidList().empty());
     EXPECT_EQ(world.countType(1), 0);
     add(90);
     check("one more");
@@ -183,9 +183,36 @@ TEST_F(WorldTest, DeadOwnedEntitiesAreDeletedAndDeadUnownedOnlyTakenOut) {
     EXPECT_TRUE(ownedGone);
     EXPECT_FALSE(keptGone);
     EXPECT_EQ(kept.world, nullptr);
-    EXPECT_TRUE(world.allList.empty() && world.typedList.empty() && world.ownedList.empty() &&
-                world.drawList.empty() && world.updateList.empty() && world.deadList.empty());
+    EXPECT_TRUE(world.allList().empty() && world.ownedList().empty() && world.drawList().empty() &&
+                world.updateList().empty());
+    EXPECT_EQ(world.countType(2), 0);
     EXPECT_EQ(events, (std::vector<std::string>{"update owned"})) << "a dead entity is not updated";
+}
+
+// A second add of an entity the World holds changes nothing: it is updated
+// once a pass, and removed and deleted once when it dies.
+TEST_F(WorldTest, AnEntityAlreadyHeldIsRefused) {
+    bool gone = false;
+    Thing* shell = new Thing("shell", TYPE_BULLET, 55, 40, 50);
+    shell->deleted = &gone;
+    EXPECT_TRUE(world.add(shell, true));
+    EXPECT_FALSE(world.add(shell, true));
+    EXPECT_FALSE(world.add(shell, false));
+    EXPECT_EQ(world.allList().size(), 1u);
+    EXPECT_EQ(world.countType(TYPE_BULLET), 1);
+    world.update(1);
+    EXPECT_EQ(events, (std::vector<std::string>{"update shell"}));
+
+    shell->onUpdate = [shell] { shell->alive = false; };
+    world.update(1);
+    EXPECT_TRUE(gone);
+    EXPECT_TRUE(world.allList().empty() && world.ownedList().empty() && world.updateList().empty());
+    EXPECT_EQ(world.countType(TYPE_BULLET), 0);
+
+    Thing tank("tank", TYPE_TANK);
+    world.add(&tank, false);
+    world.remove(&tank);
+    EXPECT_TRUE(world.add(&tank, false)) << "taken out, it may come back";
 }
 
 TEST_F(WorldTest, DeletingTheWorldDeletesOwnedEntitiesAliveOrDeadAndNothingElse) {
@@ -212,7 +239,7 @@ TEST_F(WorldTest, AnEntityWithNoUpdateOrderIsNeverRemovedForBeingDead) {
     ghost.alive = false;
     world.add(&ghost, false);
     world.update(1);
-    EXPECT_EQ(world.allList.size(), 1u);
+    EXPECT_EQ(world.allList().size(), 1u);
 }
 
 TEST_F(WorldTest, EntitiesAddedDuringTheUpdatePassFollowTheirSortedPlace) {
@@ -275,7 +302,6 @@ TEST_F(WorldTest, CountsAndListsByType) {
     EXPECT_EQ(world.countType(2), 1);
     EXPECT_EQ(world.countType(7), 0);
     EXPECT_EQ(names(world.listType(1)), (std::vector<std::string>{"a", "c"}));
-    EXPECT_EQ(world.listAll().size(), 4u);
 }
 
 TEST_F(WorldTest, SlideStatesAndProgress) {
@@ -328,14 +354,14 @@ TEST_F(WorldTest, WhileNotShownOnlyMenusAreUpdatedAndNothingIsRemoved) {
     world.toggleSlide();
     world.update(1);
     EXPECT_EQ(events, (std::vector<std::string>{"update menu"}));
-    EXPECT_EQ(world.allList.size(), 3u);
+    EXPECT_EQ(world.allList().size(), 3u);
 
     events.clear();
     world.slideProgress = 0.004;
     world.update(1);
     EXPECT_EQ(world.slideState, SLIDE_SHOWN);
     EXPECT_EQ(events, (std::vector<std::string>{"update menu", "update tank"})) << "the call that ends the slide";
-    EXPECT_EQ(world.allList.size(), 2u);
+    EXPECT_EQ(world.allList().size(), 2u);
 }
 
 TEST_F(WorldTest, DrawsBackToFrontShiftedByTheSlide) {
@@ -372,19 +398,33 @@ TEST(Entity, DefaultUpdateSaysOuch) {
     EXPECT_EQ(messages.messages(), (std::vector<std::string>{"Ouch!", "Ouch!"}));
 }
 
-TEST(Entity, DefaultsAndDeletionThroughTheBase) {
-    bool gone = false;
-    Thing* t = new Thing("t");
-    t->deleted = &gone;
-    Entity* e = t;
-    delete e;
-    EXPECT_TRUE(gone);
+// Only its orders, update and draw of its own: the base keeps it alive and
+// slides it by 1.5 times 600 pixels.
+TEST_F(WorldTest, TheBaseAnswersAsTheWorldSeesThem) {
+    struct Plain : Entity {
+        int getUpdateOrder() override { return 1; }
+        int getDrawDepth() override { return 1; }
+        void update(double) override { updates++; }
+        void draw() override {
+            float m[16];
+            glGetFloatv(GL_MODELVIEW_MATRIX, m);
+            drawnOffset = m[13];
+        }
+        int updates = 0;
+        float drawnOffset = -1;
+    } plain;
+    world.add(&plain, false);
+    world.update(1);
+    world.update(1);
+    EXPECT_EQ(plain.updates, 2);
+    EXPECT_EQ(world.allList().size(), 1u);
 
-    Entity plain;
-    EXPECT_EQ(plain.getType(), -1);
-    EXPECT_EQ(plain.getSlideFactor(), 1.5);
-    EXPECT_TRUE(plain.isAlive());
-    EXPECT_FALSE(plain.isSolid() || plain.isDamageable() || plain.hitTest(0, 0));
+    glLoadIdentity();
+    world.setSlideState(SLIDE_OUT);
+    world.slideProgress = 0.5;
+    world.draw();
+    EXPECT_FLOAT_EQ(plain.drawnOffset, 450);
+    world.remove(&plain);
     EXPECT_EQ(plain.world, nullptr);
 }
 

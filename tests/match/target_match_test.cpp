@@ -45,7 +45,7 @@ void expectTargetsSpread(TargetMatch& m) {
 
 std::vector<TextFloat*> textFloats(World* world) {
     std::vector<TextFloat*> found;
-    for (Entity* e : world->allList)
+    for (Entity* e : world->allList())
         if (TextFloat* t = dynamic_cast<TextFloat*>(e)) found.push_back(t);
     return found;
 }
@@ -74,14 +74,14 @@ TEST_F(TargetTest, ARunPutsTheInvulnerableTankInTheMiddleWithThreeTargetsAndSlid
             for (int i = 77; i <= 83; i++) EXPECT_EQ(m.terrain->heights[i], m.terrain->heights[80]) << "flattened";
 
             // In the order of adding; the World owns the terrain, the counter and the clouds.
-            std::vector<Entity*> first(w->allList.begin(), std::next(w->allList.begin(), 5));
+            std::vector<Entity*> first(w->allList().begin(), std::next(w->allList().begin(), 5));
             EXPECT_EQ(first, (std::vector<Entity*>{m.background, m.board, m.terrain, m.tank, m.timeCounter}));
             EXPECT_EQ(w->countType(TYPE_CLOUD), clouds ? m.theme->cloudsOnScreen : 0);
             EXPECT_EQ(w->countType(TYPE_TARGET), 3);
-            EXPECT_TRUE(contains(w->ownedList, m.terrain));
-            EXPECT_TRUE(contains(w->ownedList, m.timeCounter));
+            EXPECT_TRUE(contains(w->ownedList(), m.terrain));
+            EXPECT_TRUE(contains(w->ownedList(), m.timeCounter));
             for (Entity* e : std::vector<Entity*>{m.background, m.board, m.tank, m.targets[0], m.targets[1], m.targets[2]})
-                EXPECT_FALSE(contains(w->ownedList, e));
+                EXPECT_FALSE(contains(w->ownedList(), e));
             EXPECT_EQ(m.timeCounter->total, 100);
             EXPECT_EQ(m.timeCounter->timeFactor, 2);
             expectTargetsSpread(m);
