@@ -8,7 +8,7 @@
 #include "framework/look.h"
 #include "menu/choice_option.h"
 #include "menu/menu.h"
-#include "menu/static_text.h"
+#include "menu/text_line.h"
 
 namespace tumblast {
 
@@ -16,13 +16,8 @@ MultiOption::MultiOption(const char* label, int* value, const char* names, doubl
                          MenuOptionCallback callback, MenuOptionCallback choiceCallback)
     : DescenderOption((std::string(label) + ":").c_str(), spaceBefore, spaceAfter, callback, new Menu(400, 300)),
       value(value) {
-    StaticText* title = new StaticText(label, 0, 35);
-    title->scale = 0.6;
-    title->textColor[0] = 1;
-    title->textColor[1] = 1;
-    title->textColor[2] = 0;
-    title->textColor[3] = 1;
-    submenu->addOption(title, {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+    submenu->addOption(makeTextLine(label, 0, 35, 0.6, 1, 1, 0, 1), {0, 30, TRANSITION_SLIDE_TOP},
+                       {0, 30, TRANSITION_ZOOM});
 
     std::vector<char> copy(names, names + std::strlen(names) + 1);
     for (char* piece = std::strtok(copy.data(), ","); piece; piece = std::strtok(nullptr, ",")) {
