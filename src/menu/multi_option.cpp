@@ -67,14 +67,10 @@ void MultiOption::draw(double x, double y) {
     if (!font) return;
     font->setScale(scale, scale);
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    const float* s = shadowColor;
-    const float* c = textColor;
-    font->drawTextColored(ix - 233, iy + 2, 0, 0.5, s[0], s[1], s[2], s[3], text.c_str());
-    font->drawTextColored(ix - 235, iy, 0, 0.5, c[0], c[1], c[2], c[3], text.c_str());
+    // The label starts just inside the bar's left end, the value's name ends just inside its right.
+    drawShadowedText(ix - 235, iy, 0, text.c_str());
     if (names.empty()) return;
-    const char* name = names[shownIndex()].c_str();
-    font->drawTextColored(ix + 235, iy + 2, 1, 0.5, s[0], s[1], s[2], s[3], name);
-    font->drawTextColored(ix + 233, iy, 1, 0.5, c[0], c[1], c[2], c[3], name);
+    drawShadowedText(ix + 233, iy, 1, names[shownIndex()].c_str());
 }
 
 void MultiOption::addLook(Look& look) {
