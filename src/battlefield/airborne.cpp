@@ -19,4 +19,15 @@ void Airborne::update(double dt) {
     vy *= keep;
 }
 
+void Airborne::bounceOffWalls() {
+    if (x < 0) {
+        x = -x;
+        vx = -vx;
+    }
+    if (x > 800) {
+        x = 1600 - x;
+        vx = -vx;
+    }
+}
+
 }  // namespace tumblast

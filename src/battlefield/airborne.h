@@ -8,6 +8,8 @@ class Airborne : public Entity {
 public:
     // One ballistic step of dt centiseconds; the entity's World must be set.
     void update(double dt) override;
+    // Past the left or right edge of the field: mirrored back inside, flying the other way.
+    void bounceOffWalls();
 
     double vx = 0;
     double vy = 0;

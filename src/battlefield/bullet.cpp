@@ -30,14 +30,7 @@ bool Bullet::isAlive() { return alive; }
 
 void Bullet::update(double dt) {
     Airborne::update(dt);
-    if (x < 0) {
-        x = -x;
-        vx = -vx;
-    }
-    if (x > 800) {
-        x = 1600 - x;
-        vx = -vx;
-    }
+    bounceOffWalls();
     // The top edge lets it fly on; it comes back down.
     if (y >= 600) alive = false;
 }

@@ -18,6 +18,33 @@ const int LAST = Terrain::POINT_COUNT - 1;
 // Drawn in place of a texture that could not be loaded.
 const float plainSoil[3] = {0.55f, 0.4f, 0.25f};
 const float plainGrass[3] = {0.3f, 0.65f, 0.2f};
+
+// Binds the picture, or turns texturing off and gives the colour drawn in its place.
+const float* bindOrPlain(const unsigned int* texture, const float* plain) {
+    if (texture) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        return nullptr;
+    }
+    glDisable(GL_TEXTURE_2D);
+    return plain;
+}
+
+// Grey light of strength v on the picture, or the plain colour in that light.
+void shade(float v, const float* plain) {
+    if (plain)
+        glColor3f(v * plain[0], v * plain[1], v * plain[2]);
+    else
+        glColor3f(v, v, v);
+}
+
+// The rise to point i from the one before (the first point takes the next one's).
+double slopeAt(const double* heights, int i) { return i == 0 ? heights[1] - heights[0] : heights[i] - heights[i - 1]; }
+
+// Rising slopes and high ground are lit brighter.
+float lightAt(double slope, double height, double base) {
+    return static_cast<float>(slope * 0.2 / 7 + height * 0.5 / 400 + base);
+}
 }  // namespace
 
 double Terrain::clampSlope(double s) {
@@ -89,51 +116,27 @@ void Terrain::draw() {
     glPushAttrib(GL_ENABLE_BIT | GL_TEXTURE_BIT);
     glTranslated(x, y, 0);
 
-    if (soilTexture) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, *soilTexture);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    const float* soil = soilTexture ? nullptr : plainSoil;
+    const float* soil = bindOrPlain(soilTexture, plainSoil);
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= LAST; i++) {
         double X = i * 800.0 / LAST;
-        double s = i == 0 ? heights[1] - heights[0] : heights[i] - heights[i - 1];
-        float v = static_cast<float>(s * 0.2 / 7 + heights[i] * 0.5 / 400 + 0.7);
         glTexCoord2d(X / 128, 0);
-        if (soil)
-            glColor3f(0.5f * soil[0], 0.5f * soil[1], 0.5f * soil[2]);
-        else
-            glColor3f(0.5f, 0.5f, 0.5f);
+        shade(0.5f, soil);
         glVertex2d(X, 0);
         glTexCoord2d(X / 128, heights[i] / 128);
-        if (soil)
-            glColor3f(v * soil[0], v * soil[1], v * soil[2]);
-        else
-            glColor3f(v, v, v);
+        shade(lightAt(slopeAt(heights, i), heights[i], 0.7), soil);
         glVertex2d(X, -heights[i]);
     }
     glEnd();
 
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
-    if (grassTexture) {
-        glEnable(GL_TEXTURE_2D);
-        glBindTexture(GL_TEXTURE_2D, *grassTexture);
-    } else {
-        glDisable(GL_TEXTURE_2D);
-    }
-    const float* grass = grassTexture ? nullptr : plainGrass;
+    const float* grass = bindOrPlain(grassTexture, plainGrass);
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= LAST; i++) {
         double X = i * 800.0 / LAST;
-        double s = i == 0 ? heights[1] - heights[0] : heights[i] - heights[i - 1];
-        float g = static_cast<float>(s * 0.2 / 7 + heights[i] * 0.5 / 400 + 0.5);
-        if (grass)
-            glColor3f(g * grass[0], g * grass[1], g * grass[2]);
-        else
-            glColor3f(g, g, g);
+        double s = slopeAt(heights, i);
+        shade(lightAt(s, heights[i], 0.5), grass);
         // Steeper columns get a taller band so the grass keeps its look on slopes.
         double f = 5 / std::sqrt(s * s + 25) + 0.02 * std::fabs(s);
         glTexCoord2d(X / 32, 0);

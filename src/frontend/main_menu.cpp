@@ -1,7 +1,6 @@
 #include "frontend/main_menu.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "framework/fade.h"
 #include "framework/frame_loop.h"
@@ -10,7 +9,6 @@
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
-#include "frontend/text_line.h"
 #include "match/battle_match.h"
 #include "match/drone_control.h"
 #include "match/key_select_menu.h"
@@ -24,7 +22,7 @@
 #include "menu/menu.h"
 #include "menu/multi_option.h"
 #include "menu/static_image.h"
-#include "menu/static_text.h"
+#include "menu/text_line.h"
 
 namespace tumblast {
 
@@ -40,17 +38,11 @@ int onMenuMusicChanged(MenuOption*, int) {
 
 namespace {
 
-StaticText* header(const char* title) {
-    StaticText* line = new StaticText(title, 0, 35);
-    line->scale = 0.6;
-    line->textColor[2] = 0;  // yellow
-    return line;
-}
-
 // A page of the tree with its yellow title on top.
 Menu* newPage(const char* title) {
     Menu* page = new Menu(400, 300);
-    page->addOption(header(title), {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+    page->addOption(makeTextLine(title, 0, 35, 0.6, 1, 1, 0, 1), {0, 30, TRANSITION_SLIDE_TOP},
+                    {0, 30, TRANSITION_ZOOM});
     return page;
 }
 
@@ -91,11 +83,8 @@ MainMenu::~MainMenu() {
 Menu* MainMenu::buildGraphicsPage() {
     Menu* page = newPage("Graphics");
     addChoice(page, "Display mode", &settings[SETTING_FULLSCREEN], "Windowed,Fullscreen", 15, 15);
-    StaticText* remark =
-        new StaticText("changing this option will have effect only after restarting the program", 7, 25);
-    remark->scale = 0.25;
-    for (int i = 0; i < 3; i++) remark->textColor[i] = 0.9f;
-    page->addOptionStaggered(remark);
+    page->addOptionStaggered(makeTextLine("changing this option will have effect only after restarting the program", 7,
+                                          25, 0.25, 0.9f, 0.9f, 0.9f, 1));
     addChoice(page, "Clouds", &settings[SETTING_CLOUDS], "Off,On", 15, 15);
     addChoice(page, "Explosions", &settings[SETTING_EXPLOSION_DETAIL], "Basic,Simple,Normal,Cute", 15, 15);
     addChoice(page, "Debris", &settings[SETTING_DEBRIS_DETAIL], "None,Little,Enough,Loads", 15, 15);
@@ -175,7 +164,8 @@ Menu* MainMenu::buildMainPage() {
     Menu* page = new Menu(400, 300);
     page->addOption(new StaticImage(big, 74, 74), {10, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
     page->addOption(new StaticImage(small, 30, 100), {0, 30, TRANSITION_SPIN_ZOOM}, {4, 30, TRANSITION_ZOOM});
-    page->addOption(header("Main menu"), {20, 30, TRANSITION_SLIDE_BOTTOM}, {8, 30, TRANSITION_ZOOM});
+    page->addOption(makeTextLine("Main menu", 0, 35, 0.6, 1, 1, 0, 1), {20, 30, TRANSITION_SLIDE_BOTTOM},
+                    {8, 30, TRANSITION_ZOOM});
     page->addOptionStaggered(new DescenderOption("Battle mode", 15, 15, nullptr, battle));
     page->addOptionStaggered(new DescenderOption("Target mode", 15, 25, nullptr, target));
     page->addOptionStaggered(new DescenderOption("Options", 15, 15, nullptr, options));
@@ -226,12 +216,10 @@ int MainMenu::showUntilResult() {
 
 bool MainMenu::askController(Player* player) {
     KeySelectMenu* screen = new KeySelectMenu(400, 300);
-    char title[256];
-    std::snprintf(title, sizeof title, "%s player", player->name.c_str());
-    addTextLine(screen, title, 0, 30, 0.6, player->r, player->g, player->b, player->a, {0, 30, TRANSITION_ZOOM},
-                {0, 30, TRANSITION_ZOOM});
-    addTextLine(screen, "Please press your controller.", 15, 15, 0.4, 1, 1, 1, 1, {4, 30, TRANSITION_ZOOM},
-                {4, 30, TRANSITION_ZOOM});
+    screen->addOption(makeTextLine(player->name + " player", 0, 30, 0.6, player->r, player->g, player->b, player->a),
+                      {0, 30, TRANSITION_ZOOM}, {0, 30, TRANSITION_ZOOM});
+    screen->addOption(makeTextLine("Please press your controller.", 15, 15, 0.4, 1, 1, 1, 1), {4, 30, TRANSITION_ZOOM},
+                      {4, 30, TRANSITION_ZOOM});
     screen->transitionTo(MENU_SHOWN);
     timer->reset();
     MenuFrames frames(screen, GL_COLOR_BUFFER_BIT);

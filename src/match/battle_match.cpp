@@ -2,8 +2,6 @@
 
 #include <allegro.h>
 
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -14,6 +12,7 @@
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/fade.h"
+#include "framework/format.h"
 #include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
@@ -23,37 +22,12 @@
 #include "match/player.h"
 #include "match/scoreboard.h"
 #include "menu/menu.h"
-#include "menu/static_text.h"
+#include "menu/text_line.h"
 #include "platform/message_box.h"
 
 namespace tumblast {
 
 namespace {
-
-std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* text, ...) {
-    va_list args;
-    va_start(args, text);
-    va_list again;
-    va_copy(again, args);
-    int length = std::vsnprintf(nullptr, 0, text, args);
-    va_end(args);
-    std::string result(length > 0 ? length : 0, '\0');
-    if (length > 0) std::vsnprintf(&result[0], length + 1, text, again);
-    va_end(again);
-    return result;
-}
-
-void addLine(Menu* menu, const std::string& text, double before, double after, double scale, float r, float g,
-             float b, float a, MenuTransition appear, MenuTransition disappear) {
-    StaticText* line = new StaticText(text.c_str(), before, after);
-    line->scale = scale;
-    line->textColor[0] = r;
-    line->textColor[1] = g;
-    line->textColor[2] = b;
-    line->textColor[3] = a;
-    menu->addOption(line, appear, disappear);
-}
 
 const char* const PRESS_TO_CONTINUE = "Everyone, please press your controllers to continue.";
 
@@ -174,17 +148,18 @@ Player* BattleMatch::awardRoundWinner() {
 
 Menu* BattleMatch::makeRoundResult(int round, Player* winner) {
     Menu* menu = new Menu(400, 300);
-    addLine(menu, format("Round %d finished", round), 0, 40, 0.8, 0.9f, 0.9f, 0.9f, 1, {0, 40, TRANSITION_SLIDE_TOP},
-            {0, 30, TRANSITION_ZOOM});
-    addLine(menu, "And the winner is:", 15, 15, 0.4, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_LEFT},
-            {8, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine(format("Round %d finished", round), 0, 40, 0.8, 0.9f, 0.9f, 0.9f, 1),
+                    {0, 40, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine("And the winner is:", 15, 15, 0.4, 1, 1, 1, 1), {20, 40, TRANSITION_SLIDE_LEFT},
+                    {8, 30, TRANSITION_ZOOM});
     if (winner)
-        addLine(menu, winner->name, 25, 25, 0.6, winner->r, winner->g, winner->b, winner->a, {60, 30, TRANSITION_ZOOM},
-                {16, 30, TRANSITION_ZOOM});
+        menu->addOption(makeTextLine(winner->name, 25, 25, 0.6, winner->r, winner->g, winner->b, winner->a),
+                        {60, 30, TRANSITION_ZOOM}, {16, 30, TRANSITION_ZOOM});
     else
-        addLine(menu, "Nobody", 25, 25, 0.6, 0.9f, 0.9f, 0.9f, 1, {60, 30, TRANSITION_ZOOM}, {16, 30, TRANSITION_ZOOM});
-    addLine(menu, PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_RIGHT},
-            {24, 30, TRANSITION_ZOOM});
+        menu->addOption(makeTextLine("Nobody", 25, 25, 0.6, 0.9f, 0.9f, 0.9f, 1), {60, 30, TRANSITION_ZOOM},
+                        {16, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine(PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1), {20, 40, TRANSITION_SLIDE_RIGHT},
+                    {24, 30, TRANSITION_ZOOM});
     return menu;
 }
 
@@ -203,21 +178,23 @@ void BattleMatch::sortPlayersByWins() {
 
 Menu* BattleMatch::makeFinalStandings(int rounds) {
     Menu* menu = new Menu(400, 300);
-    addLine(menu, "Battle ended", 0, 40, 0.8, 1, 1, 1, 1, {0, 40, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
-    addLine(menu, format("After %d round(s) of fierce battle, the winner is:", rounds), 15, 15, 0.4, 1, 1, 1, 1,
-            {0, 40, TRANSITION_SLIDE_BOTTOM}, {8, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine("Battle ended", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
+                    {0, 30, TRANSITION_ZOOM});
+    menu->addOption(
+        makeTextLine(format("After %d round(s) of fierce battle, the winner is:", rounds), 15, 15, 0.4, 1, 1, 1, 1),
+        {0, 40, TRANSITION_SLIDE_BOTTOM}, {8, 30, TRANSITION_ZOOM});
     const Player* first = players[0];
-    addLine(menu, first->name, 50, 50, 1.0, first->r, first->g, first->b, first->a, {40, 40, TRANSITION_ZOOM},
-            {16, 30, TRANSITION_ZOOM});
-    addLine(menu, "The final standings were:", 15, 30, 0.4, 1, 1, 1, 1, {70, 30, TRANSITION_SLIDE_BOTTOM},
-            {24, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine(first->name, 50, 50, 1.0, first->r, first->g, first->b, first->a),
+                    {40, 40, TRANSITION_ZOOM}, {16, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine("The final standings were:", 15, 30, 0.4, 1, 1, 1, 1),
+                    {70, 30, TRANSITION_SLIDE_BOTTOM}, {24, 30, TRANSITION_ZOOM});
     for (int i = 0; i < playerCount; i++) {
         const Player* p = players[i];
-        addLine(menu, format("%s - %d", p->name.c_str(), p->wins), 15, 15, 0.5, p->r, p->g, p->b, p->a,
-                {90.0 + 8 * i, 30, TRANSITION_ZOOM}, {32.0 + 8 * i, 30, TRANSITION_ZOOM});
+        menu->addOption(makeTextLine(format("%s - %d", p->name.c_str(), p->wins), 15, 15, 0.5, p->r, p->g, p->b, p->a),
+                        {90.0 + 8 * i, 30, TRANSITION_ZOOM}, {32.0 + 8 * i, 30, TRANSITION_ZOOM});
     }
-    addLine(menu, PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1, {20, 40, TRANSITION_SLIDE_RIGHT},
-            {24, 30, TRANSITION_ZOOM});
+    menu->addOption(makeTextLine(PRESS_TO_CONTINUE, 45, 0, 0.3, 1, 1, 1, 1), {20, 40, TRANSITION_SLIDE_RIGHT},
+                    {24, 30, TRANSITION_ZOOM});
     return menu;
 }
 

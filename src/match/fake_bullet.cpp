@@ -27,15 +27,7 @@ void FakeBullet::flyUntilGround() {
             return;
         }
         Airborne::update(step);
-        // The side walls bounce it back over the field.
-        if (x < 0) {
-            x = -x;
-            vx = -vx;
-        }
-        if (x > 800) {
-            x = 1600 - x;
-            vx = -vx;
-        }
+        bounceOffWalls();
     }
 }
 

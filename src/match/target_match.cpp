@@ -3,8 +3,6 @@
 #include <allegro.h>
 
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
 #include <string>
 
 #include "battlefield/background.h"
@@ -16,6 +14,7 @@
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/fade.h"
+#include "framework/format.h"
 #include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
@@ -26,35 +25,10 @@
 #include "match/target_board.h"
 #include "match/time_counter.h"
 #include "menu/menu.h"
-#include "menu/static_text.h"
+#include "menu/text_line.h"
 #include "platform/message_box.h"
 
 namespace tumblast {
-
-namespace {
-
-std::string format(const char* text, ...) __attribute__((format(printf, 1, 2)));
-std::string format(const char* text, ...) {
-    char line[2000];
-    va_list args;
-    va_start(args, text);
-    std::vsnprintf(line, sizeof line, text, args);
-    va_end(args);
-    return line;
-}
-
-StaticText* makeLine(const std::string& text, double before, double after, double scale, float r, float g, float b,
-                     float a) {
-    StaticText* line = new StaticText(text.c_str(), before, after);
-    line->scale = scale;
-    line->textColor[0] = r;
-    line->textColor[1] = g;
-    line->textColor[2] = b;
-    line->textColor[3] = a;
-    return line;
-}
-
-}  // namespace
 
 TargetMatch::TargetMatch(Player** players_, double totalSeconds, double bonusSeconds)
     : Match(players_, 1), totalTime(totalSeconds * 100), bonusTime(bonusSeconds * 100) {}
@@ -197,15 +171,15 @@ void TargetMatch::checkTargets() {
 Menu* TargetMatch::makeResults() {
     Menu* menu = new Menu(400, 300);
     double accuracy = board->shots != 0 ? board->hits * 100 / static_cast<double>(board->shots) : 0;
-    menu->addOption(makeLine("Time's up!", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
+    menu->addOption(makeTextLine("Time's up!", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
                     {0, 30, TRANSITION_ZOOM});
-    menu->addOptionStaggered(makeLine(format("After %d seconds, your results are:", static_cast<int>(totalTime / 100)),
-                                      15, 45, 0.4, 1, 1, 1, 1));
-    menu->addOptionStaggered(makeLine(format("%d destroyed targets", players[0]->wins), 20, 20, 0.6, 1, 1, 0, 1));
-    menu->addOptionStaggered(makeLine(format("%d shots fired", board->shots), 20, 20, 0.6, 1, 0.9f, 0, 1));
-    menu->addOptionStaggered(makeLine(format("%.1lf%% accuracy", accuracy), 20, 20, 0.6, 1, 0.8f, 0, 1));
-    menu->addOption(makeLine("Press something to continue.", 45, 0, 0.3, 1, 1, 1, 1), {40, 40, TRANSITION_SLIDE_BOTTOM},
-                    {40, 30, TRANSITION_ZOOM});
+    menu->addOptionStaggered(makeTextLine(
+        format("After %d seconds, your results are:", static_cast<int>(totalTime / 100)), 15, 45, 0.4, 1, 1, 1, 1));
+    menu->addOptionStaggered(makeTextLine(format("%d destroyed targets", players[0]->wins), 20, 20, 0.6, 1, 1, 0, 1));
+    menu->addOptionStaggered(makeTextLine(format("%d shots fired", board->shots), 20, 20, 0.6, 1, 0.9f, 0, 1));
+    menu->addOptionStaggered(makeTextLine(format("%.1lf%% accuracy", accuracy), 20, 20, 0.6, 1, 0.8f, 0, 1));
+    menu->addOption(makeTextLine("Press something to continue.", 45, 0, 0.3, 1, 1, 1, 1),
+                    {40, 40, TRANSITION_SLIDE_BOTTOM}, {40, 30, TRANSITION_ZOOM});
     return menu;
 }
 

@@ -130,32 +130,24 @@ void Menu::selectIndex(int i) {
     options[i]->highlight(2);
 }
 
-void Menu::selectNext() {
+void Menu::selectNext() { moveHighlight(1); }
+
+void Menu::selectPrevious() { moveHighlight(-1); }
+
+void Menu::moveHighlight(int step) {
     if (highlighted == -1) return;
-    options[highlighted]->unhighlight(1);
+    // The entries hear 0 for a walk downwards, 1 for one upwards.
+    int arriving = step > 0 ? 0 : 1;
+    options[highlighted]->unhighlight(1 - arriving);
     int count = static_cast<int>(options.size());
     int i = highlighted;
     // The old entry is selectable, so the walk ends at the latest back on it.
     for (int steps = 0; steps < count; steps++) {
-        i = (i + 1) % count;
+        i = (i + count + step) % count;
         if (options[i]->isSelectable()) break;
     }
     highlighted = i;
-    options[i]->highlight(0);
-    playMenuSound(SND_MENU_MOVE);
-}
-
-void Menu::selectPrevious() {
-    if (highlighted == -1) return;
-    options[highlighted]->unhighlight(0);
-    int count = static_cast<int>(options.size());
-    int i = highlighted;
-    for (int steps = 0; steps < count; steps++) {
-        i = (i + count - 1) % count;
-        if (options[i]->isSelectable()) break;
-    }
-    highlighted = i;
-    options[i]->highlight(1);
+    options[i]->highlight(arriving);
     playMenuSound(SND_MENU_MOVE);
 }
 

@@ -75,6 +75,8 @@ public:
 
 private:
     void startDisappearing();
+    // Walks the highlight one selectable entry down (+1) or up (-1), wrapping at the ends.
+    void moveHighlight(int step);
     void animate(double dt);
 };
 

@@ -42,6 +42,13 @@ void MenuOption::drawHighlightBar(double x, double y) {
     glEnd();
 }
 
+void MenuOption::drawShadowedText(int x, int y, double alignX, const char* line) {
+    const float* s = shadowColor;
+    const float* c = textColor;
+    font->drawTextColored(x + 2, y + 2, alignX, 0.5, s[0], s[1], s[2], s[3], line);
+    font->drawTextColored(x, y, alignX, 0.5, c[0], c[1], c[2], c[3], line);
+}
+
 void MenuOption::addLook(Look& look) {
     look.add(text).add(spaceBefore).add(spaceAfter).add(textColor).add(shadowColor);
     look.add(scale).add(highlighted).add(font);
@@ -54,10 +61,7 @@ void MenuOption::draw(double x, double y) {
     font->setScale(scale, scale);
     // Text sits on whole pixels so it stays sharp; the bar does not need to.
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    const float* s = shadowColor;
-    const float* c = textColor;
-    font->drawTextColored(ix + 2, iy + 2, 0.5, 0.5, s[0], s[1], s[2], s[3], text.c_str());
-    font->drawTextColored(ix, iy, 0.5, 0.5, c[0], c[1], c[2], c[3], text.c_str());
+    drawShadowedText(ix, iy, 0.5, text.c_str());
 }
 
 }  // namespace tumblast

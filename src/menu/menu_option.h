@@ -46,6 +46,8 @@ public:
 protected:
     // The 480 x 30 bar behind a highlighted entry.
     static void drawHighlightBar(double x, double y);
+    // `line` at (x, y) over its shadow 2 pixels right and down, in the entry's colours; the font must be set.
+    void drawShadowedText(int x, int y, double alignX, const char* line);
 };
 
 }  // namespace tumblast

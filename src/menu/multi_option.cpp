@@ -8,7 +8,7 @@
 #include "framework/look.h"
 #include "menu/choice_option.h"
 #include "menu/menu.h"
-#include "menu/static_text.h"
+#include "menu/text_line.h"
 
 namespace tumblast {
 
@@ -16,13 +16,8 @@ MultiOption::MultiOption(const char* label, int* value, const char* names, doubl
                          MenuOptionCallback callback, MenuOptionCallback choiceCallback)
     : DescenderOption((std::string(label) + ":").c_str(), spaceBefore, spaceAfter, callback, new Menu(400, 300)),
       value(value) {
-    StaticText* title = new StaticText(label, 0, 35);
-    title->scale = 0.6;
-    title->textColor[0] = 1;
-    title->textColor[1] = 1;
-    title->textColor[2] = 0;
-    title->textColor[3] = 1;
-    submenu->addOption(title, {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
+    submenu->addOption(makeTextLine(label, 0, 35, 0.6, 1, 1, 0, 1), {0, 30, TRANSITION_SLIDE_TOP},
+                       {0, 30, TRANSITION_ZOOM});
 
     std::vector<char> copy(names, names + std::strlen(names) + 1);
     for (char* piece = std::strtok(copy.data(), ","); piece; piece = std::strtok(nullptr, ",")) {
@@ -72,14 +67,10 @@ void MultiOption::draw(double x, double y) {
     if (!font) return;
     font->setScale(scale, scale);
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
-    const float* s = shadowColor;
-    const float* c = textColor;
-    font->drawTextColored(ix - 233, iy + 2, 0, 0.5, s[0], s[1], s[2], s[3], text.c_str());
-    font->drawTextColored(ix - 235, iy, 0, 0.5, c[0], c[1], c[2], c[3], text.c_str());
+    // The label starts just inside the bar's left end, the value's name ends just inside its right.
+    drawShadowedText(ix - 235, iy, 0, text.c_str());
     if (names.empty()) return;
-    const char* name = names[shownIndex()].c_str();
-    font->drawTextColored(ix + 235, iy + 2, 1, 0.5, s[0], s[1], s[2], s[3], name);
-    font->drawTextColored(ix + 233, iy, 1, 0.5, c[0], c[1], c[2], c[3], name);
+    drawShadowedText(ix + 233, iy, 1, names[shownIndex()].c_str());
 }
 
 void MultiOption::addLook(Look& look) {
