@@ -1,6 +1,7 @@
 #include "platform/sound_library.h"
 
 #include <allegro.h>
+#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 #include <logg.h>
 
@@ -13,6 +14,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/child_probe.h"
 
 // Effects play on Allegro voices; the module is rendered by libopenmpt into an
 // Allegro audio stream that a thread of its own keeps fed. Every Allegro call
@@ -173,10 +176,54 @@ void feed(Song* song) {
     }
 }
 
+// A device that never answers (a sound server that hangs, output into a pipe
+// nobody reads) holds Allegro's ALSA driver in its open for ever. The device is
+// opened first in a child, as the driver opens it, and given up on when that
+// takes longer than this.
+const int DEVICE_PROBE_MS = 3000;
+
+using PcmOpen = int (*)(void** pcm, const char* name, int stream, int mode);
+using PcmClose = int (*)(void* pcm);
+using PcmSetParams = int (*)(void* pcm, int format, int access, unsigned channels, unsigned rate, int resample,
+                             unsigned latencyUs);
+
+// False when the device Allegro's ALSA driver would open does not open in
+// time. libasound is only looked for, never loaded: without it Allegro has no
+// ALSA driver.
+bool alsaDeviceAnswers(int mixRate) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return true;
+    auto pcmOpen = reinterpret_cast<PcmOpen>(dlsym(alsa, "snd_pcm_open"));
+    auto pcmClose = reinterpret_cast<PcmClose>(dlsym(alsa, "snd_pcm_close"));
+    auto setParams = reinterpret_cast<PcmSetParams>(dlsym(alsa, "snd_pcm_set_params"));
+    bool answers = true;
+    if (pcmOpen && pcmClose && setParams) {
+        const char* device = get_config_string("sound", "alsa_device", "default");
+        const int PLAYBACK = 0, NONBLOCK = 1, S16_LE = 2, RW_INTERLEAVED = 3;
+        // Whether the device opens says nothing here; only whether it answers.
+        answers = probeInChild(
+                      [&] {
+                          void* pcm = nullptr;
+                          if (pcmOpen(&pcm, device, PLAYBACK, NONBLOCK) < 0) return true;
+                          setParams(pcm, S16_LE, RW_INTERLEAVED, 2, mixRate, 1, 100000);
+                          pcmClose(pcm);
+                          return true;
+                      },
+                      DEVICE_PROBE_MS) != ProbeResult::TIMED_OUT;
+    }
+    dlclose(alsa);
+    return answers;
+}
+
 }  // namespace
 
 bool init(int mixRate, int channelsWanted) {
     std::lock_guard<std::mutex> hold(lock);
+    // A device that hangs leaves the game silent, as one that fails.
+    if (!alsaDeviceAnswers(mixRate)) {
+        error = ERR_INIT;
+        return false;
+    }
     // A voice for every effect channel and one for the music. Where no device
     // can give that many, Allegro's own choice without the demand: on a machine
     // without sound, its silent driver.
