@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Runs the real game idle in its main menu and prints the share of one core it
-# uses (all its threads, the renderer's included), from /proc/<pid>/task/*/stat.
+# uses (all its threads, the renderer's included), from /proc/<pid>/task/*/stat;
+# beside it, in turn, the floor under it: idle_reference, an empty AllegroGL
+# window in rest(10), built from benchmarks/ in the game's build folder.
 #   benchmarks/idle_cpu.sh [GAME] [RUNS] [SECONDS]
-# GAME defaults to build/tumblast. Each run starts the game under its own Xvfb
-# (X server number from IDLE_DISPLAY, else the first free one), skips the
+# GAME defaults to build/tumblast. Each run starts the program under its own
+# Xvfb (X server number from IDLE_DISPLAY, else the first free one), skips the
 # splash with a key, lets the menu settle and measures for SECONDS (10).
+# IDLE_REFERENCE names a reference program built elsewhere.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-$here/../build/tumblast}")
@@ -12,21 +15,41 @@ runs=${2:-5}
 seconds=${3:-10}
 
 if [ -z "${IDLE_INSIDE_X:-}" ]; then
+    build=$(dirname "$game")
+    reference=${IDLE_REFERENCE:-}
+    if [ -z "$reference" ]; then
+        cmake --build "$build" --target idle_reference >/dev/null
+        reference=$build/idle_reference
+    fi
     display_option=(-a)
     [ -n "${IDLE_DISPLAY:-}" ] && display_option=(-n "$IDLE_DISPLAY")
-    shares=()
+    measure() {
+        IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24" bash "$0" "$1" 1 "$seconds"
+    }
+    median() {
+        sort -g | awk '{ v[NR] = $1 }
+            END { printf "%.2f %d %.2f %.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, NR, v[1], v[NR] }'
+    }
+    games=() references=()
     for _ in $(seq 1 "$runs"); do
-        share=$(IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24" \
-            bash "$0" "$game" 1 "$seconds") || { echo "a run failed" >&2; continue; }
-        echo "${share%% *} % of one core ${share#* }"
-        shares+=("$share")
+        if share=$(measure "$game"); then
+            echo "game:      ${share%% *} % of one core ${share#* }"
+            games+=("${share%% *}")
+        else
+            echo "a game run failed" >&2
+        fi
+        if share=$(measure "$reference"); then
+            echo "reference: ${share%% *} % of one core ${share#* }"
+            references+=("${share%% *}")
+        else
+            echo "a reference run failed" >&2
+        fi
     done
-    printf '%s\n' "${shares[@]}" | cut -d' ' -f1 | sort -g | awk '
-        { v[NR] = $1 }
-        END {
-            median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
-            printf "median %.2f %% of one core over %d runs (range %.2f to %.2f)\n", median, NR, v[1], v[NR]
-        }'
+    read -r g n g1 g2 <<<"$(printf '%s\n' "${games[@]}" | median)"
+    read -r r m r1 r2 <<<"$(printf '%s\n' "${references[@]}" | median)"
+    printf "game:      median %.2f %% of one core over %d runs (range %.2f to %.2f)\n" "$g" "$n" "$g1" "$g2"
+    printf "reference: median %.2f %% of one core over %d runs (range %.2f to %.2f)\n" "$r" "$m" "$r1" "$r2"
+    awk -v g="$g" -v r="$r" 'BEGIN { if (r > 0) printf "ratio game / reference: %.2f\n", g / r }'
     exit 0
 fi
 

@@ -1,9 +1,9 @@
 #include "framework/frame_timer.h"
 
-#include <allegro.h>
-
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "platform/perf_counter.h"
 
@@ -40,7 +40,8 @@ double FrameTimer::tick() {
     int64_t mark = now;
     int64_t lastRead = now;
     while (waitDebt > 0.005) {
-        if (sleepWhileWaiting) rest(static_cast<unsigned int>(std::max(1.0, std::ceil((waitDebt - 0.005) * 1000))));
+        if (sleepWhileWaiting)
+            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::max(1.0, std::ceil((waitDebt - 0.005) * 1000)))));
         int64_t t = readPerformanceCounter();
         lastRead = t;
         if (t - mark > frequency / 1000) {

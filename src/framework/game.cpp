@@ -50,10 +50,10 @@ void initAllegro() {
             std::exit(-1);
         }
     }
-    // Allegro's rest returns at once while its timer is not installed.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
-    install_timer();
+    // No timer: its thread would wake a thousand times a second for nothing,
+    // since nothing of the game waits through Allegro's rest or timer callbacks.
     installKeyboard();
     install_mouse();
     install_joystick(JOY_TYPE_AUTODETECT);

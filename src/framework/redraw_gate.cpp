@@ -1,18 +1,20 @@
 #include "framework/redraw_gate.h"
 
+#include "platform/window_exposure.h"
+
 namespace tumblast {
 
-RedrawGate::RedrawGate(double refresh_) : refresh(refresh_) {}
+RedrawGate::RedrawGate(ExposureSource exposed_) : exposed(exposed_ ? exposed_ : takeWindowExposure) {}
 
-bool RedrawGate::shouldDraw(uint64_t look, double elapsed) {
-    sinceDrawn += elapsed;
+bool RedrawGate::shouldDraw(uint64_t look, double) {
     if (look != lastLook) {
         lastLook = look;
         owed = 2;
     }
-    if (owed == 0 && sinceDrawn < refresh) return false;
-    if (owed > 0) owed--;
-    sinceDrawn = 0;
+    // Both buffers again: the flip shows the one drawn second.
+    if (exposed()) owed = 2;
+    if (owed == 0) return false;
+    owed--;
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include "platform/sound_library.h"
 
 #include <allegro.h>
+#include <dlfcn.h>
 #include <libopenmpt/libopenmpt.h>
 #include <logg.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -13,6 +15,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/child_probe.h"
 
 // Effects play on Allegro voices; the module is rendered by libopenmpt into an
 // Allegro audio stream that a thread of its own keeps fed. Every Allegro call
@@ -30,6 +34,11 @@ struct Song {
     AUDIOSTREAM* stream = nullptr;
     int volume = 256;
     bool stopping = false;
+    int emptyBuffers = 0;
+    int starts = 0;  // plays asked for
+    double pace = 0;  // frames a second the device takes; 0 while not known
+    int64_t paceFrames = 0;
+    std::chrono::steady_clock::time_point paceFrom;
     std::thread feeder;
 };
 
@@ -152,31 +161,147 @@ void keepHeadroom(Channel* changed) {
     }
 }
 
-// Allegro wants unsigned 16-bit samples.
+// Allegro wants unsigned 16-bit samples. Counts the buffers in a row that hold
+// nothing of the song.
 void render(Song* song, uint16_t* out) {
     int16_t frames[STREAM_FRAMES * 2];
     size_t done = openmpt_module_read_interleaved_stereo(song->module, rate, STREAM_FRAMES, frames);
     std::fill(frames + done * 2, frames + STREAM_FRAMES * 2, 0);  // past the end of a song that does not loop
     for (int i = 0; i < STREAM_FRAMES * 2; i++) out[i] = static_cast<uint16_t>(frames[i] * song->volume / 256 + 0x8000);
+    song->emptyBuffers = done > 0 ? 0 : song->emptyBuffers + 1;
 }
 
+// Nothing can be heard at volume 0, on a driver without voices (the silent
+// one) or once both halves of the stream hold only the silence after the end.
+bool audible(const Song* song) {
+    return song->volume > 0 && digi_driver->voices > 0 && song->emptyBuffers < 2 * song->stream->bufcount;
+}
+
+// Frames from the stream voice's position to the end of the half it plays: the
+// stream plays one half of its sample while the other is filled, and its next
+// buffer frees when the voice crosses into the other half.
+int framesToNextBuffer(const AUDIOSTREAM* stream, int position) {
+    int half = stream->len * stream->bufcount;
+    return (position < half ? half : 2 * half) - position;
+}
+
+// Sleeps until the stream's next buffer frees, at the pace its device has
+// shown: devices differ (an output into a file runs several times faster than
+// real time, and in bursts). Until a second of filling has measured it, and
+// again after a pause, the stream is looked at every 5 ms.
+void waitForNextBuffer(std::unique_lock<std::mutex>& hold, Song* song) {
+    auto wait = std::chrono::microseconds(5000);
+    int position = voice_get_position(song->stream->voice);
+    if (song->pace > 0 && position >= 0) {
+        const double SAFETY = 1.5;  // for bursts above the measured pace
+        double seconds = framesToNextBuffer(song->stream, position) / (std::max(song->pace, 1.0 * rate) * SAFETY);
+        wait = std::chrono::microseconds(static_cast<int64_t>(seconds * 1e6) + 1000);
+    }
+    wake.wait_for(hold, wait);
+}
+
+// Counts what the stream's device takes in: its pace, measured over a second.
+void countFilled(Song* song) {
+    auto now = std::chrono::steady_clock::now();
+    if (song->paceFrames == 0) song->paceFrom = now;
+    song->paceFrames += song->stream->len;
+    double seconds = std::chrono::duration<double>(now - song->paceFrom).count();
+    if (seconds >= 1) {
+        song->pace = song->paceFrames / seconds;
+        song->paceFrames = 0;
+    }
+}
+
+// The music goes on while it is not heard, as it would have played.
+void skipAhead(Song* song, double seconds) {
+    double position = openmpt_module_get_position_seconds(song->module) + seconds;
+    double length = openmpt_module_get_duration_seconds(song->module);
+    if (length <= 0) return;
+    if (openmpt_module_get_repeat_count(song->module) != 0)
+        position = std::fmod(position, length);
+    else
+        position = std::min(position, length);
+    openmpt_module_set_position_seconds(song->module, position);
+}
+
+// Wakes once for each buffer while the music is heard and sleeps, with its
+// voice stopped, while it is not.
 void feed(Song* song) {
     std::unique_lock<std::mutex> hold(lock);
     while (!song->stopping) {
+        if (!audible(song)) {
+            voice_stop(song->stream->voice);
+            auto quietFrom = std::chrono::steady_clock::now();
+            bool over = song->emptyBuffers > 0;
+            int starts = song->starts;
+            wake.wait(hold, [&] { return song->stopping || audible(song); });
+            if (song->stopping) break;
+            if (!over && starts == song->starts)
+                skipAhead(song, std::chrono::duration<double>(std::chrono::steady_clock::now() - quietFrom).count());
+            voice_start(song->stream->voice);
+            song->pace = 0;
+            song->paceFrames = 0;
+            continue;
+        }
         void* buffer = get_audio_stream_buffer(song->stream);
         if (buffer) {
             render(song, static_cast<uint16_t*>(buffer));
             free_audio_stream_buffer(song->stream);
+            countFilled(song);
         } else {
-            wake.wait_for(hold, std::chrono::milliseconds(5));
+            waitForNextBuffer(hold, song);
         }
     }
+}
+
+// A device that never answers (a sound server that hangs, output into a pipe
+// nobody reads) holds Allegro's ALSA driver in its open for ever. The device is
+// opened first in a child, as the driver opens it, and given up on when that
+// takes longer than this.
+const int DEVICE_PROBE_MS = 3000;
+
+using PcmOpen = int (*)(void** pcm, const char* name, int stream, int mode);
+using PcmClose = int (*)(void* pcm);
+using PcmSetParams = int (*)(void* pcm, int format, int access, unsigned channels, unsigned rate, int resample,
+                             unsigned latencyUs);
+
+// False when the device Allegro's ALSA driver would open does not open in
+// time. libasound is only looked for, never loaded: without it Allegro has no
+// ALSA driver.
+bool alsaDeviceAnswers(int mixRate) {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) return true;
+    auto pcmOpen = reinterpret_cast<PcmOpen>(dlsym(alsa, "snd_pcm_open"));
+    auto pcmClose = reinterpret_cast<PcmClose>(dlsym(alsa, "snd_pcm_close"));
+    auto setParams = reinterpret_cast<PcmSetParams>(dlsym(alsa, "snd_pcm_set_params"));
+    bool answers = true;
+    if (pcmOpen && pcmClose && setParams) {
+        const char* device = get_config_string("sound", "alsa_device", "default");
+        const int PLAYBACK = 0, NONBLOCK = 1, S16_LE = 2, RW_INTERLEAVED = 3;
+        // Whether the device opens says nothing here; only whether it answers.
+        answers = probeInChild(
+                      [&] {
+                          void* pcm = nullptr;
+                          if (pcmOpen(&pcm, device, PLAYBACK, NONBLOCK) < 0) return true;
+                          setParams(pcm, S16_LE, RW_INTERLEAVED, 2, mixRate, 1, 100000);
+                          pcmClose(pcm);
+                          return true;
+                      },
+                      DEVICE_PROBE_MS) != ProbeResult::TIMED_OUT;
+    }
+    dlclose(alsa);
+    return answers;
 }
 
 }  // namespace
 
 bool init(int mixRate, int channelsWanted) {
     std::lock_guard<std::mutex> hold(lock);
+    // A device that hangs leaves the game silent, as one that fails.
+    if (!alsaDeviceAnswers(mixRate)) {
+        error = ERR_INIT;
+        return false;
+    }
     // A voice for every effect channel and one for the music. Where no device
     // can give that many, Allegro's own choice without the demand: on a machine
     // without sound, its silent driver.
@@ -355,6 +480,7 @@ void setSongVolume(Song* song, int volume) {
     if (clamped == song->volume) return;
     song->volume = clamped;
     keepHeadroom(nullptr);
+    wake.notify_all();
 }
 
 void setSongLooping(Song* song, bool loop) {
@@ -371,7 +497,12 @@ bool playSong(Song* song) {
         return false;
     }
     openmpt_module_set_position_seconds(song->module, 0);
-    if (song->stream) return true;  // already playing: it starts over
+    song->emptyBuffers = 0;
+    song->starts++;
+    if (song->stream) {  // already playing: it starts over
+        wake.notify_all();
+        return true;
+    }
     song->stream = play_audio_stream(STREAM_FRAMES, 16, TRUE, rate, 255, 128);
     if (!song->stream) {
         error = ERR_PLAY;

@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "support/x_keys.h"
@@ -53,7 +55,7 @@ class RealKeyboard : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(keys.problem(), "");
-        rest(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         pollKeys();
     }
     void TearDown() override {
@@ -64,7 +66,7 @@ protected:
     // switch's presses and the polls that found it up.
     void pollFor(int milliseconds) {
         for (int t = 0; t < milliseconds; t += 10) {
-            rest(10);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
             pollKeys();
             for (int k : keyQueue) presses += k == KEY_SPACE;
             released += !key[KEY_SPACE];

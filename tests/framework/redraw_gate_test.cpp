@@ -1,17 +1,24 @@
 #include "framework/redraw_gate.h"
 
 #include <gtest/gtest.h>
+#include <allegro.h>
+#include <xalleg.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/window_exposure.h"
 
 using namespace tumblast;
 
 namespace {
 
-// One frame: its look, its logic time in centiseconds, and whether it draws.
+// One frame: its look, whether the window was uncovered before it, and whether it draws.
 struct Frame {
     uint64_t look;
-    double elapsed;
+    bool exposed;
     bool draws;
 };
 
@@ -20,29 +27,60 @@ struct GateCase {
     std::vector<Frame> frames;
 };
 
-TEST(RedrawGate, DrawsChangesTwiceAndRestsOtherwiseWithARepairFrameEveryQuarterSecond) {
+std::vector<Frame> script;
+size_t frameAt = 0;
+bool scriptedExposure() { return script[frameAt].exposed; }
+
+TEST(RedrawGate, DrawsChangesAndUncoveredWindowsTwiceAndRestsOtherwise) {
     const GateCase cases[] = {
         {"the first two frames draw, then the screen rests",
-         {{7, 1, true}, {7, 1, true}, {7, 1, false}, {7, 1, false}}},
+         {{7, false, true}, {7, false, true}, {7, false, false}, {7, false, false}, {7, false, false}}},
         {"a change draws at once and once more, for the other buffer",
-         {{7, 1, true}, {7, 1, true}, {7, 1, false}, {8, 1, true}, {8, 1, true}, {8, 1, false}}},
+         {{7, false, true}, {7, false, true}, {7, false, false}, {8, false, true}, {8, false, true}, {8, false, false}}},
         {"a change in the frame after a change starts its two frames again",
-         {{7, 1, true}, {8, 1, true}, {9, 1, true}, {9, 1, true}, {9, 1, false}}},
+         {{7, false, true}, {8, false, true}, {9, false, true}, {9, false, true}, {9, false, false}}},
         {"a change back to an earlier look is a change",
-         {{7, 1, true}, {7, 1, true}, {8, 1, true}, {8, 1, true}, {7, 1, true}, {7, 1, true}, {7, 1, false}}},
-        {"at rest, a frame every 25 centiseconds",
-         {{7, 10, true}, {7, 10, true}, {7, 10, false}, {7, 10, false}, {7, 5, true}, {7, 10, false},
-          {7, 10, false}, {7, 4, false}, {7, 1, true}}},
-        {"a change restarts the quarter second",
-         {{7, 10, true}, {7, 10, true}, {7, 20, false}, {8, 1, true}, {8, 1, true}, {8, 24, false}, {8, 1, true}}},
-        {"a long frame at rest draws", {{7, 1, true}, {7, 1, true}, {7, 50, true}, {7, 1, false}}},
+         {{7, false, true}, {7, false, true}, {8, false, true}, {8, false, true}, {7, false, true}, {7, false, true},
+          {7, false, false}}},
+        {"an uncovered window is drawn twice, however long the rest",
+         {{7, false, true}, {7, false, true}, {7, false, false}, {7, true, true}, {7, false, true}, {7, false, false}}},
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.name);
-        RedrawGate gate;
-        for (size_t i = 0; i < c.frames.size(); i++)
-            EXPECT_EQ(gate.shouldDraw(c.frames[i].look, c.frames[i].elapsed), c.frames[i].draws) << "frame " << i;
+        script = c.frames;
+        RedrawGate gate(scriptedExposure);
+        for (frameAt = 0; frameAt < c.frames.size(); frameAt++)
+            EXPECT_EQ(gate.shouldDraw(c.frames[frameAt].look, 1), c.frames[frameAt].draws) << "frame " << frameAt;
     }
+}
+
+// What the X server reports of the real window: an uncovered part, and nothing while it stays covered or not.
+TEST(WindowExposure, ReportsAPartOfTheWindowUncovered) {
+    ASSERT_NE(_xwin.window, 0u);
+    takeWindowExposure();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    takeWindowExposure();
+    EXPECT_FALSE(takeWindowExposure()) << "nothing happened to the window";
+
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    ::Window root;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    XGetGeometry(other, _xwin.window, &root, &x, &y, &width, &height, &border, &depth);
+    EXPECT_EQ(width, 800u) << "the game's window, the one OpenGL draws in";
+    EXPECT_EQ(height, 600u);
+    XClearArea(other, _xwin.window, 10, 10, 50, 50, 1);  // as the server does for an uncovered part
+    XFlush(other);
+    bool exposed = false;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!exposed && std::chrono::steady_clock::now() < deadline) {
+        exposed = takeWindowExposure();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(exposed);
+    EXPECT_FALSE(takeWindowExposure()) << "reported once";
+    XCloseDisplay(other);
 }
 
 }  // namespace

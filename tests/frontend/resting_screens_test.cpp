@@ -71,26 +71,23 @@ protected:
             }
         }
     }
-    // Between the frames, while nothing changes: no frame more than every 20, none missing for over 25.
+    // Between the frames, while nothing changes: no frame more than every 20.
     static void expectRest(size_t from, size_t to) {
-        int drawn = 0, resting = 0, gap = 0, longestGap = 0;
+        int drawn = 0, resting = 0;
         for (size_t i = from; i < to; i++) {
-            gap = frames[i].drawn ? 0 : gap + 1;
-            if (gap > longestGap) longestGap = gap;
             if (!frames[i].sameAs(frames[i - 1]) || !frames[i - 1].sameAs(frames[i - 2])) continue;
             resting++;
             if (frames[i].drawn) drawn++;
         }
         EXPECT_GT(resting, 200);
         EXPECT_LE(drawn * 20, resting) << drawn << " of " << resting << " resting frames drawn";
-        EXPECT_LE(longestGap, 25) << "a repair frame at least every 25 centiseconds";
     }
 
     FakeClock clock;
     MainMenu* menu = nullptr;
 };
 
-TEST_F(RestingScreens, TheMainMenuDrawsItsHighlightMovesAndOtherwiseOnlyRepairFrames) {
+TEST_F(RestingScreens, TheMainMenuDrawsItsHighlightMovesAndOtherwiseRests) {
     watchedTree = menu->main;
     static int appearing, shown, pressAt;
     appearing = shown = pressAt = -1;

@@ -249,12 +249,10 @@ TEST_F(SplashTiming, SlowFramesStretchPauseAndHoldButNotTheAnimations) {
 TEST_F(SplashTiming, PausesAndHoldsRestWhileEveryFrameOfAnAnimationIsDrawn) {
     startClock(0.01);
     EXPECT_FALSE(splash->playPage(splash->pages[0], 100, 360));
-    int resting = 0, restingDrawn = 0, gap = 0;
+    int resting = 0, restingDrawn = 0;
     // From the first frame's read on: each read tells whether the frame that began at the read before was drawn.
     for (size_t i = 3; i < frames.size(); i++) {
         int before = frames[i - 1].states[0], after = frames[i].states[0];
-        gap = frames[i].drawn ? 0 : gap + 1;
-        EXPECT_LE(gap, 25) << "a repair frame at least every 25 centiseconds, read " << i;
         if (before == MENU_APPEARING || before == MENU_DISAPPEARING) {
             EXPECT_TRUE(frames[i].drawn) << "read " << i;
         } else if (after == before && frames[i - 2].states[0] == before) {

@@ -226,8 +226,7 @@ TEST_F(WaitForPlayers, APlayerWithoutAControlHoldsNobodyUp) {
     delete screen;
 }
 
-// Between the entrance and the press the screen rests: a repair frame every 25
-// centiseconds (10 steps of 2.5), and nothing else; the press hides it at once.
+// Between the entrance and the press the screen rests; the press hides it at once.
 TEST_F(WaitForPlayers, TheScreenRestsWhileItWaitsAndDrawsEveryFrameOfItsHide) {
     Roster roster(1);
     Menu* screen = makeScreen();
@@ -243,12 +242,8 @@ TEST_F(WaitForPlayers, TheScreenRestsWhileItWaitsAndDrawsEveryFrameOfItsHide) {
     ASSERT_EQ(drawn.size(), 200u + HIDE_STEPS);
     // The first frame runs two steps: the fade's time counts as a long frame.
     for (int i = 2; i < 10; i++) EXPECT_TRUE(drawn[i]) << "the entrance, step " << i + 1;
-    int restingDrawn = 0, gap = 0;
-    for (int i = 12; i < 200; i++) {
-        restingDrawn += drawn[i];
-        gap = drawn[i] ? 0 : gap + 1;
-        EXPECT_LT(gap, 10) << "step " << i + 1;
-    }
+    int restingDrawn = 0;
+    for (int i = 12; i < 200; i++) restingDrawn += drawn[i];
     EXPECT_LE(restingDrawn, 20);
     for (size_t i = 200; i < drawn.size(); i++) EXPECT_TRUE(drawn[i]) << "the hide, step " << i + 1;
     delete screen;
