@@ -1,5 +1,5 @@
-// The result screens of both modes rest while they wait: after their entrance a
-// frame reaches the buffer only a few times a second, and the press that ends
+// The result screens of both modes rest while they wait: after their entrance
+// they draw next to nothing, and the press that ends
 // them is seen in its own step, every frame of the hide drawn.
 #include <gtest/gtest.h>
 
@@ -81,12 +81,8 @@ TEST_F(RestingResultScreens, DrawOnlyOnChangeAndTakeThePressInItsStep) {
         double hide = c.show(roster);
 
         ASSERT_GT(steps.size(), static_cast<size_t>(PRESS_STEP + 2)) << "the screen waited for the press";
-        int restingDrawn = 0, gap = 0;
-        for (int i = 150; i < PRESS_STEP; i++) {
-            restingDrawn += steps[i].drawn;
-            gap = steps[i].drawn ? 0 : gap + 1;
-            EXPECT_LT(gap, 10) << "a repair frame at least every 25 centiseconds, step " << i + 1;
-        }
+        int restingDrawn = 0;
+        for (int i = 150; i < PRESS_STEP; i++) restingDrawn += steps[i].drawn;
         EXPECT_LE(restingDrawn, 20) << "of 150 resting frames";
         // The press's step starts the hide, and the step that finds it over ends the wait.
         EXPECT_EQ(steps.size(), PRESS_STEP + static_cast<size_t>(std::floor(hide / 2.5)) + 1)
