@@ -5,6 +5,7 @@
 #include "framework/entity.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
+#include "framework/sprite_batch.h"
 
 namespace tumblast {
 
@@ -151,14 +152,21 @@ void World::collide() {
 
 void World::draw() {
     if (slideState == SLIDE_HIDDEN) return;
-    for (Entity* e : drawList) {
+    // What a drawer leaves in the shared batch goes out where its run of one
+    // draw depth ends, before anything deeper or another slide offset.
+    SpriteBatch& batch = sharedSpriteBatch();
+    for (auto it = drawList.begin(); it != drawList.end(); ++it) {
+        Entity* e = *it;
         if (slideState != SLIDE_SHOWN) {
             float offset = static_cast<float>(slideProgress * 600 * e->getSlideFactor());
             glTranslatef(0, offset, 0);
             e->draw();
+            batch.flush();
             glTranslatef(0, -offset, 0);
         } else {
             e->draw();
+            auto next = std::next(it);
+            if (next == drawList.end() || (*next)->getDrawDepth() != e->getDrawDepth()) batch.flush();
         }
     }
 }
