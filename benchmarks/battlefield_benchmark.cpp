@@ -9,20 +9,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
+#include "battlefield/background.h"
 #include "battlefield/bullet.h"
+#include "battlefield/cloud.h"
 #include "battlefield/explosion.h"
+#include "battlefield/field_pictures.h"
 #include "battlefield/ground_debris.h"
 #include "battlefield/shield.h"
 #include "battlefield/smoke_trail.h"
 #include "battlefield/tank.h"
 #include "battlefield/terrain.h"
+#include "battlefield/text_float.h"
+#include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/game.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
+#include "framework/sprite_batch.h"
+#include "match/player.h"
+#include "match/scoreboard.h"
 
 using namespace tumblast;
 
@@ -35,6 +44,13 @@ const int FULL_FIELD = 1840;
 double threadSeconds() {
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// Every thread of the process: the main one and Mesa's renderer threads.
+double processSeconds() {
+    timespec t;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
@@ -52,6 +68,31 @@ void useWorstSettings() {
     settings[SETTING_BLAST_RADIUS] = 3;  // "Huge"
 }
 
+// What a match puts around its field: the "greens" theme (backdrop and cloud
+// pictures) and a scoreboard of five players. Made once, as a match does.
+struct Look {
+    Theme* theme = nullptr;
+    Player* players[5];
+    Scoreboard* scoreboard;
+
+    Look() {
+        theme = Theme::load("greens");
+        const char* names[5] = {"Red", "Yellow", "Green", "Cyan", "Blue"};
+        for (int i = 0; i < 5; i++) {
+            players[i] = new Player(names[i], 0.2f * i, 1 - 0.2f * i, 0.5f, 1, nullptr);
+            players[i]->wins = i;
+        }
+        scoreboard = new Scoreboard(790, 7, players, 5);
+    }
+    ~Look() {
+        delete scoreboard;
+        for (Player* p : players) delete p;
+        delete theme;
+    }
+};
+
+Look* look = nullptr;
+
 // Five real tanks behind their shields, 20 shells in flight with full smoke
 // trails and 10 blasts at every stage of their growth with their dirt.
 struct Field {
@@ -59,9 +100,63 @@ struct Field {
     Terrain* ground;
     Tank* tanks[5];  // the World holds tanks without owning them
 
-    Field() {
+    Background* background = nullptr;
+
+    Field() : Field(false) {
+        addBattle();
+        // Long enough for the trails to fill.
+        for (double t = 0; t < 60; t += STEP) step();
+        addBlasts(10, 3);
+    }
+
+    // The themed field: backdrop, clouds, ground, the five tanks, the
+    // scoreboard; with `battle`, everything a battle adds at its busiest.
+    explicit Field(bool themed, bool battle) : Field(themed) {
+        if (!battle) return;
+        addBattle();
+        for (double t = 0; t < 60; t += STEP) step();
+        // Blasts from just fired to just fading out (about 155 centiseconds).
+        addBlasts(10, 16);
+        // Three wrecks: a blast each at several ages, their numbers, their dirt.
+        for (int i = 0; i < 3; i++) {
+            double x = SITES[i + 1] + 30;
+            Explosion* wreck = new Explosion(x, groundY(x), 60, 0, 0, 400, 1, 1, 1, 1);
+            for (double age = 0; age < 120 * i; age += STEP) wreck->update(STEP);
+            world->add(wreck, true);
+            addDebris(x, groundY(x), 15 * settings[SETTING_DEBRIS_DETAIL]);
+        }
+        // Damage numbers rising over the tanks, from new to nearly faded.
+        for (int i = 0; i < 10; i++) {
+            TextFloat* text = new TextFloat(SITES[i % 5], groundY(SITES[i % 5]) - 10, "23", 1, 0.5f, 0.5f, 1, 0.32);
+            for (double age = 0; age < 18 * i; age += STEP) text->update(STEP);
+            world->add(text, true);
+        }
+        // Dirt still in the air all over the field.
+        fillWithDebris(world->allList.size() + 400);
+    }
+
+    ~Field() {
+        delete world;
+        for (Tank* t : tanks) delete t;
+        delete background;
+    }
+
+private:
+    // Ground and tanks, and with `themed` the backdrop, clouds and scoreboard.
+    explicit Field(bool themed) {
         std::srand(7);
         world = new World;
+        if (themed) {
+            background = new Background(look->theme);
+            world->add(background, false);
+            world->add(look->scoreboard, false);
+            // As a match places its first clouds.
+            for (int j = 0; j < look->theme->cloudsOnScreen; j++) {
+                Cloud* cloud = new Cloud(look->theme, j % look->theme->cloudsCount, false);
+                cloud->x = j * 800.0 / look->theme->cloudsOnScreen - 50;
+                world->add(cloud, true);
+            }
+        }
         ground = new Terrain;
         for (double x : SITES) ground->flattenAt(x);
         world->add(ground, true);
@@ -69,6 +164,12 @@ struct Field {
             tanks[i] = new Tank(0.2f * i, 1 - 0.2f * i, 0.5f, 1, SITES[i], groundY(SITES[i]));
             tanks[i]->invulnerable = true;  // the blasts beside them must not end the scene
             world->add(tanks[i], false);
+        }
+    }
+
+    // Shields, and 20 shells in flight.
+    void addBattle() {
+        for (int i = 0; i < 5; i++) {
             const float* c = tanks[i]->lightColor;
             Shield* shield = new Shield(SITES[i], tanks[i]->y, c[0], c[1], c[2], c[3], 400);
             shield->elapsed = 150;
@@ -78,23 +179,21 @@ struct Field {
             double angle = 50 + 4 * i, power = 0.45 + 0.012 * i;
             fire(i % 5, angle, power, false);
         }
-        // Long enough for the trails to fill.
-        for (double t = 0; t < 60; t += STEP) step();
+    }
+
+    // Ten shell blasts along the field, the i-th `ageStep` * i centiseconds old, with their dirt.
+    void addBlasts(int count, double ageStep) {
         double outer = 15 + 9 * settings[SETTING_BLAST_RADIUS];
-        for (int i = 0; i < 10; i++) {
+        for (int i = 0; i < count; i++) {
             double x = 60 + 75 * i, y = groundY(x) + 4;
             Explosion* e = new Explosion(x, y, outer, 7, 100, 90, 1, 1, 1, 1);
-            for (double age = 0; age < 3 * i; age += STEP) e->update(STEP);
+            for (double age = 0; age < ageStep * i; age += STEP) e->update(STEP);
             world->add(e, true);
             addDebris(x, y, 10 * settings[SETTING_DEBRIS_DETAIL]);
         }
     }
 
-    ~Field() {
-        delete world;
-        for (Tank* t : tanks) delete t;
-    }
-
+public:
     double groundY(double x) { return 594 - ground->heightAt(x); }
 
     // As a tank fires; with a trail that has had time to fill when `aged`.
@@ -139,40 +238,116 @@ struct Field {
     }
 };
 
-// The match's frame: one logic step, then the drawing, then the flip. The
-// counters split it into the step, the CPU the drawing takes to submit, and
-// the wait for the renderer to finish (glFinish).
-void BM_WorstSceneFrame(benchmark::State& state) {
-    useWorstSettings();
-    const int framesPerField = 60;  // the field stays at its worst for 120 centiseconds
-    Field* field = nullptr;
-    int frame = 0;
-    double logic = 0, submit = 0, finish = 0;
-    for (auto _ : state) {
-        if (frame++ % framesPerField == 0) {
-            state.PauseTiming();
-            delete field;
-            field = new Field;
-            state.ResumeTiming();
-        }
+// One frame as the match runs it, timed in parts and summed over the frames:
+// the step and the drawing's submission (main thread CPU), the wait in
+// glFinish for the renderer, the wall time from the frame's start to the end
+// of that wait, and the CPU of the whole process (renderer threads included)
+// from the start to the end of the flip.
+struct FrameTimes {
+    double logic = 0, submit = 0, finish = 0, toFinish = 0, process = 0;
+    int frames = 0;
+
+    void run(Field& field) {
+        double p0 = processSeconds(), w0 = wallSeconds();
         double t0 = threadSeconds();
-        field->step();
+        field.step();
         double t1 = threadSeconds();
-        field->drawFrame();
+        field.drawFrame();
         double t2 = threadSeconds(), w2 = wallSeconds();
         glFinish();
         double w3 = wallSeconds();
         allegro_gl_flip();
+        process += processSeconds() - p0;
         logic += t1 - t0;
         submit += t2 - t1;
         finish += w3 - w2;
+        toFinish += w3 - w0;
+        frames++;
+    }
+
+    void report(benchmark::State& state) const {
+        double n = frames;
+        state.counters["logic_ms"] = 1e3 * logic / n;
+        state.counters["draw_cpu_ms"] = 1e3 * submit / n;
+        state.counters["finish_ms"] = 1e3 * finish / n;
+        state.counters["to_finish_ms"] = 1e3 * toFinish / n;
+        state.counters["process_cpu_ms"] = 1e3 * process / n;
+    }
+};
+
+// Frames as the match runs them, the field built anew by `make` every 60
+// frames (outside the timing) so it stays at its busiest for 120 centiseconds.
+template <class Make>
+void runFrames(benchmark::State& state, Make make) {
+    useWorstSettings();
+    Field* field = nullptr;
+    int frame = 0;
+    FrameTimes times;
+    for (auto _ : state) {
+        if (frame++ % 60 == 0) {
+            state.PauseTiming();
+            delete field;
+            field = make();
+            state.ResumeTiming();
+        }
+        times.run(*field);
     }
     state.counters["entities"] = static_cast<double>(field->world->allList().size());
     delete field;
-    double n = static_cast<double>(state.iterations());
-    state.counters["logic_ms"] = 1e3 * logic / n;
-    state.counters["draw_cpu_ms"] = 1e3 * submit / n;
-    state.counters["finish_ms"] = 1e3 * finish / n;
+    times.report(state);
+}
+
+// The match's frame on the worst scene: one logic step, then the drawing, then the flip.
+void BM_WorstSceneFrame(benchmark::State& state) {
+    runFrames(state, [] { return new Field; });
+}
+
+// The same frames on the themed field a match shows: at rest (backdrop,
+// clouds, ground, tanks, scoreboard) with range(0) 0, in its busiest battle
+// (shields, shells with full trails, blasts at every age, wreck blasts,
+// floating numbers, a field of debris) with 1.
+void BM_ThemedFrame(benchmark::State& state) {
+    bool battle = state.range(0) == 1;
+    runFrames(state, [battle] { return new Field(true, battle); });
+}
+
+// One layer of the busiest themed battle drawn alone on a field standing
+// still, with the clear, glFinish and flip: what each part of the frame costs
+// the whole process. range(0): 0 nothing, 1 backdrop, 2 clouds, 3 ground,
+// 4 tanks and shields, 5 shells, trails and blasts, 6 debris, 7 texts and scoreboard.
+void BM_ThemedLayer(benchmark::State& state) {
+    useWorstSettings();
+    Field field(true, true);
+    auto inLayer = [&](Entity* e) {
+        switch (state.range(0)) {
+        case 1: return dynamic_cast<Background*>(e) != nullptr;
+        case 2: return dynamic_cast<Cloud*>(e) != nullptr;
+        case 3: return dynamic_cast<Terrain*>(e) != nullptr;
+        case 4: return dynamic_cast<Tank*>(e) != nullptr || dynamic_cast<Shield*>(e) != nullptr;
+        case 5:
+            return dynamic_cast<Bullet*>(e) != nullptr || dynamic_cast<SmokeTrail*>(e) != nullptr ||
+                   dynamic_cast<Explosion*>(e) != nullptr;
+        case 6: return dynamic_cast<GroundDebris*>(e) != nullptr;
+        case 7: return dynamic_cast<TextFloat*>(e) != nullptr || dynamic_cast<Scoreboard*>(e) != nullptr;
+        }
+        return false;
+    };
+    std::vector<Entity*> layer;
+    for (Entity* e : field.world->drawList)
+        if (inLayer(e)) layer.push_back(e);
+    double cpu = 0;
+    for (auto _ : state) {
+        double p0 = processSeconds();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glLoadIdentity();
+        for (Entity* e : layer) e->draw();
+        sharedSpriteBatch().flush();
+        glFinish();
+        allegro_gl_flip();
+        cpu += processSeconds() - p0;
+    }
+    state.counters["entities"] = static_cast<double>(layer.size());
+    state.counters["process_cpu_ms"] = 1e3 * cpu / static_cast<double>(state.iterations());
 }
 
 // The worst scene's drawing alone, on a field that stands still.
@@ -302,13 +477,16 @@ void BM_WorldAddRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 60);
 }
 
-// A frame from the middle of the worst scene as a binary PPM, for comparing
-// what two builds put on the screen.
-bool writeScenePicture(const char* path) {
+// A frame from the middle of a scene as a binary PPM, for comparing what two
+// builds put on the screen: the worst scene, or with `kind` "rest" or
+// "battle" the themed field.
+bool writeScenePicture(const char* path, const char* kind) {
     useWorstSettings();
-    Field field;
-    for (int i = 0; i < 40; i++) field.step();
-    field.drawFrame();
+    std::string scene = kind ? kind : "";
+    Field* field = scene == "rest" || scene == "battle" ? new Field(true, scene == "battle") : new Field;
+    for (int i = 0; i < 40; i++) field->step();
+    field->drawFrame();
+    delete field;
     std::vector<unsigned char> pixels(800 * 600 * 3);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -323,6 +501,8 @@ bool writeScenePicture(const char* path) {
 }  // namespace
 
 BENCHMARK(BM_WorstSceneFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+BENCHMARK(BM_ThemedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_ThemedLayer)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_WorstSceneDraw)->Unit(benchmark::kMillisecond)->Iterations(300);
 BENCHMARK(BM_TwentyShellsLand)->Unit(benchmark::kMillisecond)->Iterations(40);
 BENCHMARK(BM_FiveWrecks)->Unit(benchmark::kMillisecond)->Iterations(40);
@@ -333,13 +513,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     initGame();
-    Shield::loadSprite();
-    Bullet::loadSprites();
-    Terrain::loadTextures();
-    Explosion::loadSprites();
-    smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
-    if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
-    if (const char* picture = std::getenv("SCENE_PICTURE")) return writeScenePicture(picture) ? 0 : 1;
+    loadFieldPictures();
+    look = new Look;
+    if (const char* picture = std::getenv("SCENE_PICTURE")) return writeScenePicture(picture, std::getenv("SCENE_KIND")) ? 0 : 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

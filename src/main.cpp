@@ -1,17 +1,11 @@
 #include <allegro.h>
 
-#include "battlefield/bullet.h"
-#include "battlefield/explosion.h"
-#include "battlefield/shield.h"
-#include "battlefield/smoke_trail.h"
-#include "battlefield/target.h"
-#include "battlefield/terrain.h"
+#include "battlefield/field_pictures.h"
 #include "framework/fade.h"
 #include "framework/font.h"
 #include "framework/game.h"
 #include "framework/random.h"
 #include "framework/sound_mixer.h"
-#include "framework/sprite.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
 
@@ -22,25 +16,13 @@ namespace {
 // The pictures several entities share, the sound and the mixer.
 void loadSharedResources() {
     seedRandom();
-    Shield::loadSprite();
-    Bullet::loadSprites();
-    Terrain::loadTextures();
-    Explosion::loadSprites();
-    smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
-    if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
-    Target::loadSprite();
+    loadFieldPictures();
     initSound();
     soundMixer = new SoundMixer();
 }
 
 void releaseSharedResources() {
-    Shield::unloadSprite();
-    Bullet::unloadSprites();
-    Terrain::unloadTextures();
-    Explosion::unloadSprites();
-    delete smokeSprite;
-    smokeSprite = nullptr;
-    Target::unloadSprite();
+    releaseFieldPictures();
     delete soundMixer;
     soundMixer = nullptr;
     shutdownSound();

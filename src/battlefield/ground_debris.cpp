@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "framework/gl.h"
 #include "framework/random.h"
+#include "framework/sprite_batch.h"
 
 namespace tumblast {
 
@@ -28,16 +28,11 @@ int GroundDebris::getDrawDepth() { return 10; }
 
 bool GroundDebris::isAlive() { return x > 0 && x < 800 && y < 600; }
 
-// Leaves the colour set and texturing off; textured drawers switch it on themselves.
+// Gathered in the shared batch with the rest of the debris: the World sends
+// it out when its run of draw depth ends.
 void GroundDebris::draw() {
-    glColor3f(color[0], color[1], color[2]);
-    glDisable(GL_TEXTURE_2D);
-    glBegin(GL_QUADS);
-    glVertex2d(x, y);
-    glVertex2d(x + 1, y);
-    glVertex2d(x + 1, y + 1);
-    glVertex2d(x, y + 1);
-    glEnd();
+    sharedSpriteBatch().addRectangle(static_cast<float>(x), static_cast<float>(y), static_cast<float>(x + 1),
+                                     static_cast<float>(y + 1), color);
 }
 
 }  // namespace tumblast

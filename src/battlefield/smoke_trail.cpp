@@ -13,11 +13,6 @@ SmokeTrail::SmokeTrail(Airborne* source, double minDistance, double maxAge, floa
 
 SmokeTrail::~SmokeTrail() { points.clear(); }
 
-void SmokeTrail::drawPoint(double px, double py, double age) {
-    addPuff(px, py, age);
-    sharedSpriteBatch().flush();
-}
-
 // All puffs in one submission, the oldest last.
 void SmokeTrail::draw() {
     for (const TrailPoint& p : points) addPuff(p.x, p.y, p.age);

@@ -13,7 +13,6 @@ class SmokeTrail : public Trail {
 public:
     SmokeTrail(Airborne* source, double minDistance, double maxAge, float r, float g, float b, float a);
     ~SmokeTrail() override;
-    void drawPoint(double x, double y, double age) override;
     void draw() override;
 
     float color[4];

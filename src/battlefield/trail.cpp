@@ -29,9 +29,4 @@ void Trail::update(double dt) {
     points.push_front(TrailPoint{source->x, source->y, 0});
 }
 
-void Trail::draw() {
-    // Oldest last, over the newer ones.
-    for (const TrailPoint& p : points) drawPoint(p.x, p.y, p.age);
-}
-
 }  // namespace tumblast

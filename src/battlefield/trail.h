@@ -13,7 +13,7 @@ struct TrailPoint {
 };
 
 // Records the recent positions of one flying thing as ageing points; the
-// subclass draws each point.
+// subclass draws them.
 class Trail : public Entity {
 public:
     Trail(Airborne* source, double minDistance, double maxAge);
@@ -23,9 +23,7 @@ public:
     int getUpdateOrder() override;
     int getDrawDepth() override;
     void update(double dt) override;
-    void draw() override;
     bool isAlive() override;
-    virtual void drawPoint(double x, double y, double age) = 0;
 
     Airborne* source;  // not owned; null once it has died
     double minDistanceSquared;

@@ -5,6 +5,7 @@
 #include "framework/entity.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
+#include "framework/sprite_batch.h"
 
 namespace tumblast {
 
@@ -114,6 +115,9 @@ void World::collide() {
 
 void World::draw() {
     if (slideState == SLIDE_HIDDEN) return;
+    // What a drawer leaves in the shared batch goes out where its run of one
+    // draw depth ends, before anything deeper or another slide offset.
+    SpriteBatch& batch = sharedSpriteBatch();
     for (auto& run : drawn) {
         for (Entity* e : run.second) {
             if (slideState == SLIDE_SHOWN) {
@@ -123,8 +127,10 @@ void World::draw() {
             float offset = static_cast<float>(slideProgress * 600 * e->getSlideFactor());
             glTranslatef(0, offset, 0);
             e->draw();
+            batch.flush();
             glTranslatef(0, -offset, 0);
         }
+        batch.flush();
     }
 }
 

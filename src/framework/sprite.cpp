@@ -5,6 +5,7 @@
 #include "framework/gl.h"
 #include "framework/picture_readers.h"
 #include "framework/settings.h"
+#include "framework/sprite_batch.h"
 #include "platform/message_box.h"
 
 namespace tumblast {
@@ -106,36 +107,10 @@ void setBlendState(int blendMode) {
 }
 
 void Sprite::draw(float x, float y) {
-    if (texture == 0) return;
-    glPushMatrix();
-    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTranslatef(x, y, 0);
-    if (useRotation) glRotatef(angle, 0, 0, -1);
-    if (useScale) glScalef(scaleX, scaleY, 1);
-
-    setBlendState(blendMode);
-    if (useTint)
-        glColor4f(tint[0], tint[1], tint[2], tint[3]);
-    else
-        glColor4f(1, 1, 1, 1);
-
-    float left = -anchorX * width, right = (1 - anchorX) * width;
-    float top = -anchorY * height, bottom = (1 - anchorY) * height;
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0);
-    glVertex2f(left, top);
-    glTexCoord2f(uMax, 0);
-    glVertex2f(right, top);
-    glTexCoord2f(uMax, vMax);
-    glVertex2f(right, bottom);
-    glTexCoord2f(0, vMax);
-    glVertex2f(left, bottom);
-    glEnd();
-
-    glPopAttrib();
-    glPopMatrix();
+    // A lone sprite is a batch of one: one transform for both ways of drawing.
+    static SpriteBatch lone;
+    lone.add(*this, x, y);
+    lone.flush();
 }
 
 Sprite* loadSprite(const char* path, int flags) {

@@ -18,6 +18,7 @@ struct Sprite {
     Sprite& operator=(const Sprite&) = delete;
 
     static Sprite* fromBitmap(BITMAP* picture, int flags);
+    // Drawn at once, as a batch of one sprite.
     void draw(float x, float y);
 
     int width = 0, height = 0;

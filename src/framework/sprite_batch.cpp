@@ -1,6 +1,7 @@
 #include "framework/sprite_batch.h"
 
 #include <cmath>
+#include <utility>
 
 #include "framework/gl.h"
 #include "framework/sprite.h"
@@ -13,8 +14,8 @@ void SpriteBatch::add(const Sprite& sprite, float x, float y) {
     texture = sprite.texture;
     blendMode = sprite.blendMode;
 
-    // Scale, then rotate about the anchor, then move it onto (x, y): the
-    // transforms Sprite::draw hands to OpenGL, applied here to the corners.
+    // Scale, then rotate about the anchor, then move it onto (x, y): every
+    // sprite's corners, a lone one's too, are placed here on the CPU.
     float sx = sprite.useScale ? sprite.scaleX : 1, sy = sprite.useScale ? sprite.scaleY : 1;
     float c = 1, s = 0;
     if (sprite.useRotation) {
@@ -40,12 +41,24 @@ void SpriteBatch::add(const Sprite& sprite, float x, float y) {
     }
 }
 
+void SpriteBatch::addRectangle(float left, float top, float right, float bottom, const float* rgb) {
+    if (!vertices.empty() && (texture != 0 || blendMode != BLEND_NONE)) flush();
+    texture = 0;
+    blendMode = BLEND_NONE;
+    for (auto [x, y] : {std::pair{left, top}, std::pair{right, top}, std::pair{right, bottom}, std::pair{left, bottom}})
+        vertices.push_back(Vertex{x, y, 0, 0, {rgb[0], rgb[1], rgb[2], 1}});
+}
+
 void SpriteBatch::flush() {
     if (vertices.empty()) return;
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
+    if (texture != 0) {
+        glEnable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    } else {
+        glDisable(GL_TEXTURE_2D);
+    }
     setBlendState(blendMode);
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);

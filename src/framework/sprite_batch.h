@@ -15,8 +15,10 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Adds the sprite as Sprite::draw would draw it now, its fields read at once.
+    // Adds the sprite as it stands now, its fields read at once.
     void add(const Sprite& sprite, float x, float y);
+    // An untextured, unblended rectangle in one colour (alpha 1).
+    void addRectangle(float left, float top, float right, float bottom, const float* rgb);
     // Draws what was gathered. Changes no OpenGL state that outlives the call.
     void flush();
 
@@ -26,7 +28,7 @@ private:
         float color[4];
     };
     std::vector<Vertex> vertices;
-    unsigned int texture = 0;
+    unsigned int texture = 0;  // none: untextured rectangles
     int blendMode = 0;
 };
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "battlefield/bullet.h"
@@ -19,6 +21,48 @@
 using namespace tumblast;
 
 namespace {
+
+// The screen shrunk four times each way, every pixel the mean of a 4 x 4
+// block: 200 x 150, RGB, top row first.
+const int SMALL_W = 200, SMALL_H = 150;
+std::vector<unsigned char> shrunkScreen() {
+    std::vector<unsigned char> full(800 * 600 * 3), small(SMALL_W * SMALL_H * 3);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, full.data());
+    for (int y = 0; y < SMALL_H; y++)
+        for (int x = 0; x < SMALL_W; x++)
+            for (int c = 0; c < 3; c++) {
+                int sum = 0;
+                for (int dy = 0; dy < 4; dy++)
+                    for (int dx = 0; dx < 4; dx++) sum += full[((599 - 4 * y - dy) * 800 + 4 * x + dx) * 3 + c];
+                small[(y * SMALL_W + x) * 3 + c] = static_cast<unsigned char>((sum + 8) / 16);
+            }
+    return small;
+}
+
+// A picture of the small size read through ImageMagick; empty when it cannot be.
+std::vector<unsigned char> readSmallPicture(const std::string& path) {
+    std::string command = "/usr/bin/convert '" + path + "' -depth 8 ppm:- 2>/dev/null";
+    FILE* in = popen(command.c_str(), "r");
+    if (!in) return {};
+    int w = 0, h = 0, top = 0;
+    std::vector<unsigned char> rgb(SMALL_W * SMALL_H * 3);
+    bool read = std::fscanf(in, "P6 %d %d %d", &w, &h, &top) == 3 && std::fgetc(in) != EOF && w == SMALL_W &&
+                h == SMALL_H && top == 255 && std::fread(rgb.data(), 1, rgb.size(), in) == rgb.size();
+    pclose(in);
+    return read ? rgb : std::vector<unsigned char>{};
+}
+
+bool writeSmallPicture(const std::vector<unsigned char>& rgb, const std::string& name) {
+    std::string folder = test::binaryFolder() + "test-output";
+    std::string command = "mkdir -p '" + folder + "' && /usr/bin/convert ppm:- '" + folder + "/" + name + ".png'";
+    FILE* out = popen(command.c_str(), "w");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", SMALL_W, SMALL_H);
+    std::fwrite(rgb.data(), 1, rgb.size(), out);
+    return pclose(out) == 0;
+}
 
 struct Shot {
     double time;  // centiseconds after the start
@@ -89,6 +133,29 @@ TEST_F(BattleScene, ShellsFlyExplodeAndSmokeOnTheField) {
     EXPECT_EQ(sky.b, 255);
     EXPECT_NE(soil.b, 255);
     EXPECT_GT(soil.r, soil.b);
+
+    // Against the picture this scene made when it was known to be right. A
+    // block may be off by TOLERANCE levels in a channel (rounding in the last
+    // bit moves a few pixels by one); a few blocks past that are let through.
+    // A new reference is the battle_scene_small.png this test writes.
+    const int TOLERANCE = 2, ALLOWED_BLOCKS = 8;
+    std::vector<unsigned char> small = shrunkScreen();
+    EXPECT_TRUE(writeSmallPicture(small, "battle_scene_small"));
+    std::vector<unsigned char> reference = readSmallPicture(REFERENCE_PICTURES "/battle_scene.png");
+    ASSERT_EQ(reference.size(), small.size()) << "no reference picture";
+    int offBlocks = 0, worst = 0, worstX = 0, worstY = 0;
+    for (int i = 0; i < SMALL_W * SMALL_H; i++) {
+        int off = 0;
+        for (int c = 0; c < 3; c++) off = std::max(off, std::abs(small[i * 3 + c] - reference[i * 3 + c]));
+        if (off > TOLERANCE) offBlocks++;
+        if (off > worst) {
+            worst = off;
+            worstX = 4 * (i % SMALL_W);
+            worstY = 4 * (i / SMALL_W);
+        }
+    }
+    EXPECT_LE(offBlocks, ALLOWED_BLOCKS) << "worst block off by " << worst << " at (" << worstX << ", " << worstY
+                                         << ") on the screen";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "battlefield/bullet.h"
 #include "battlefield/explosion.h"
+#include "battlefield/field_pictures.h"
 #include "battlefield/shield.h"
 #include "battlefield/smoke_trail.h"
 #include "battlefield/terrain.h"
@@ -67,30 +68,10 @@ void loadPictures(Load load) {
     for (const std::string& m : messages.messages()) ADD_FAILURE() << m;
 }
 
-inline void loadSmokeSprite() {
-    smokeSprite = loadSprite("gfx/bullets/smoke.tga", 0);
-    if (smokeSprite) smokeSprite->anchorX = smokeSprite->anchorY = 0.5f;
-}
+// The shared battlefield pictures, loaded by the start-up's own loader.
+inline void loadBattlefieldPictures() { loadPictures(loadFieldPictures); }
 
-// The shared battlefield pictures, loaded as the start-up loads them.
-inline void loadBattlefieldPictures() {
-    loadPictures([] {
-        Shield::loadSprite();
-        Bullet::loadSprites();
-        Terrain::loadTextures();
-        Explosion::loadSprites();
-        loadSmokeSprite();
-    });
-}
-
-inline void releaseBattlefieldPictures() {
-    Shield::unloadSprite();
-    Bullet::unloadSprites();
-    Terrain::unloadTextures();
-    Explosion::unloadSprites();
-    delete smokeSprite;
-    smokeSprite = nullptr;
-}
+inline void releaseBattlefieldPictures() { releaseFieldPictures(); }
 
 // A damageable probe standing in for a tank or a target: it records every hit.
 class DamageProbe : public Entity {

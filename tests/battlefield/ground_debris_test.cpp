@@ -103,20 +103,29 @@ TEST(GroundDebris, FallsThroughTheGroundUntilItLeavesTheScreen) {
     EXPECT_GT(steps, 10);
 }
 
-TEST(GroundDebris, DrawsOnePixelInItsColourAndLeavesTexturingOff) {
-    test::ScriptedRandom random({32767, 0});
-    GroundDebris d(100, 200, 0.3);
+// Two pieces gathered in one submission: each is one pixel in its colour,
+// drawn untextured, and the texturing state is left as it was.
+TEST(GroundDebris, DrawsOnePixelEachInItsColourThroughTheBatch) {
+    // Each piece reads its red, green, angle, speed and the fast throw's chance.
+    test::ScriptedRandom random({32767, 0, 0, 0, 0, 32767, 0});
+    GroundDebris first(100, 200, 0.3), second(300, 400, 0.3);
+    World world;
+    world.add(&first, false);
+    world.add(&second, false);
     test::clearScreen(0, 0, 0);
     glEnable(GL_TEXTURE_2D);
-    d.draw();
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    test::Rgb p = test::pixelAt(100, 200);
-    EXPECT_NEAR(p.r, 0.5 * 255, 1);
-    EXPECT_NEAR(p.g, 0.3 * 255, 1);
-    EXPECT_EQ(p.b, 0);
-    for (auto [x, y] : {std::pair{99, 200}, std::pair{101, 200}, std::pair{100, 199}, std::pair{100, 201}}) {
-        test::Rgb q = test::pixelAt(x, y);
-        EXPECT_EQ(q.r + q.g + q.b, 0) << x << ", " << y;
+    world.draw();
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    glDisable(GL_TEXTURE_2D);
+    for (auto [x, y] : {std::pair{100, 200}, std::pair{300, 400}}) {
+        test::Rgb p = test::pixelAt(x, y);
+        EXPECT_NEAR(p.r, 0.5 * 255, 1) << x;
+        EXPECT_NEAR(p.g, 0.3 * 255, 1) << x;
+        EXPECT_EQ(p.b, 0) << x;
+        for (auto [dx, dy] : {std::pair{-1, 0}, std::pair{1, 0}, std::pair{0, -1}, std::pair{0, 1}}) {
+            test::Rgb q = test::pixelAt(x + dx, y + dy);
+            EXPECT_EQ(q.r + q.g + q.b, 0) << x + dx << ", " << y + dy;
+        }
     }
 }
 

@@ -121,14 +121,11 @@ TEST(SmokeTrail, FollowsAFlyingShellInItsWorld) {
 class SmokeDrawing : public testing::Test {
 protected:
     void SetUp() override {
-        test::loadPictures(test::loadSmokeSprite);
+        test::loadBattlefieldPictures();
         ASSERT_NE(smokeSprite, nullptr);
         EXPECT_EQ(smokeSprite->blendMode, BLEND_ALPHA);
     }
-    void TearDown() override {
-        delete smokeSprite;
-        smokeSprite = nullptr;
-    }
+    void TearDown() override { test::releaseBattlefieldPictures(); }
 };
 
 TEST_F(SmokeDrawing, PuffsGrowFadeAndTurnTowardsTheColour) {
@@ -141,7 +138,8 @@ TEST_F(SmokeDrawing, PuffsGrowFadeAndTurnTowardsTheColour) {
     for (Case c : {Case{0, 1, 1, 1, 0.8f, 0.15f}, Case{30, 0.5f, 0.75f, 1, 0.4f, 0.35f},
                    Case{54, 0.1f, 0.55f, 1, 0.08f, 0.51f}}) {
         test::ScriptedRandom random({32767});
-        t.drawPoint(400, 300, c.age);
+        t.points.assign({TrailPoint{400, 300, c.age}});
+        t.draw();
         EXPECT_FLOAT_EQ(smokeSprite->tint[0], c.red) << c.age;
         EXPECT_FLOAT_EQ(smokeSprite->tint[1], c.green) << c.age;
         EXPECT_FLOAT_EQ(smokeSprite->tint[2], c.blue) << c.age;

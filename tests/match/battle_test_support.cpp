@@ -60,11 +60,7 @@ void BattleTest::SetUp() {
     ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
     settings[SETTING_SPEED] = 0;
     // Loaded with the fixture's recorder in place, as the start-up loads them.
-    Shield::loadSprite();
-    Bullet::loadSprites();
-    Terrain::loadTextures();
-    Explosion::loadSprites();
-    loadSmokeSprite();
+    loadFieldPictures();
     EXPECT_EQ(messages.messages(), std::vector<std::string>{});
 }
 

@@ -72,14 +72,12 @@ void TargetTest::SetUp() {
     savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
     ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
     loadBattlefieldPictures();
-    loadPictures([] { Target::loadSprite(); });
     caught = std::make_unique<MessageRecorder>();
 }
 
 void TargetTest::TearDown() {
     TargetWatch::stop();
     caught.reset();
-    Target::unloadSprite();
     releaseBattlefieldPictures();
     if (chdir(savedFolder.c_str()) != 0) ADD_FAILURE() << "could not return to " << savedFolder;
     MatchTest::TearDown();
