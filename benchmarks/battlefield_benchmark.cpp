@@ -132,7 +132,7 @@ struct Field {
             world->add(text, true);
         }
         // Dirt still in the air all over the field.
-        fillWithDebris(world->allList.size() + 400);
+        fillWithDebris(world->allList().size() + 400);
     }
 
     ~Field() {
@@ -333,7 +333,7 @@ void BM_ThemedLayer(benchmark::State& state) {
         return false;
     };
     std::vector<Entity*> layer;
-    for (Entity* e : field.world->drawList)
+    for (Entity* e : field.world->drawList())
         if (inLayer(e)) layer.push_back(e);
     double cpu = 0;
     for (auto _ : state) {
