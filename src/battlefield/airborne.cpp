@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battlefield/world.h"
+#include "framework/screen_size.h"
 
 namespace tumblast {
 
@@ -24,8 +25,8 @@ void Airborne::bounceOffWalls() {
         x = -x;
         vx = -vx;
     }
-    if (x > 800) {
-        x = 1600 - x;
+    if (x > SCREEN_WIDTH) {
+        x = 2 * SCREEN_WIDTH - x;
         vx = -vx;
     }
 }

@@ -3,6 +3,7 @@
 #include "battlefield/explosion.h"
 #include "battlefield/ground_debris.h"
 #include "battlefield/world.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
@@ -32,7 +33,7 @@ void Bullet::update(double dt) {
     Airborne::update(dt);
     bounceOffWalls();
     // The top edge lets it fly on; it comes back down.
-    if (y >= 600) alive = false;
+    if (y >= SCREEN_HEIGHT) alive = false;
 }
 
 void Bullet::draw() {

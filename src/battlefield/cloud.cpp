@@ -5,6 +5,7 @@
 #include "battlefield/theme.h"
 #include "framework/gl.h"
 #include "framework/random.h"
+#include "framework/screen_size.h"
 
 namespace tumblast {
 
@@ -12,7 +13,7 @@ Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge) : theme(theme_)
     const CloudImage& image = theme->clouds[pictureIndex];
     width = image.width;
     height = image.height;
-    x = atRightEdge ? 801 : randomFloat(static_cast<float>(-width), 800);
+    x = atRightEdge ? SCREEN_WIDTH + 1 : randomFloat(static_cast<float>(-width), SCREEN_WIDTH);
     // The whole cloud lies in the band, whichever way round it is given; a
     // cloud taller than the band is centred on it.
     double top = std::min(theme->cloudsLayerTop, theme->cloudsLayerBottom);

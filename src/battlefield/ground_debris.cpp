@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "framework/random.h"
+#include "framework/screen_size.h"
 #include "framework/sprite_batch.h"
 
 namespace tumblast {
@@ -26,7 +27,7 @@ GroundDebris::GroundDebris(double x_, double y_, double speed) {
 int GroundDebris::getUpdateOrder() { return 0; }
 int GroundDebris::getDrawDepth() { return 10; }
 
-bool GroundDebris::isAlive() { return x > 0 && x < 800 && y < 600; }
+bool GroundDebris::isAlive() { return x > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
 
 // Gathered in the shared batch with the rest of the debris: the World sends
 // it out when its run of draw depth ends.

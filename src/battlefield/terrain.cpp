@@ -5,6 +5,7 @@
 
 #include "framework/gl.h"
 #include "framework/random.h"
+#include "framework/screen_size.h"
 #include "framework/sprite.h"
 
 namespace tumblast {
@@ -54,7 +55,7 @@ double Terrain::clampSlope(double s) {
 
 Terrain::Terrain() {
     x = 0;
-    y = 600;
+    y = SCREEN_HEIGHT;
     heights[0] = randomFloat(100, 300);
     heights[1] = heights[0] + randomFloat(-5, 5);
     for (int i = 2; i <= LAST; i++) {
@@ -74,7 +75,7 @@ bool Terrain::isSolid() { return true; }
 double Terrain::heightAt(double px) {
     // Outside the field the nearest edge height holds.
     if (!(px > 0)) return heights[0];
-    if (px >= 800) return heights[LAST];
+    if (px >= SCREEN_WIDTH) return heights[LAST];
     int i = static_cast<int>(px / 5);
     double t = (px - 5 * i) / 5;
     if (t == 0) return heights[i];
@@ -82,7 +83,7 @@ double Terrain::heightAt(double px) {
 }
 
 bool Terrain::hitTest(double px, double py) {
-    if (px < 0 || px > 800) return false;
+    if (px < 0 || px > SCREEN_WIDTH) return false;
     return py > 598 - heightAt(px);
 }
 
@@ -119,7 +120,7 @@ void Terrain::draw() {
     const float* soil = bindOrPlain(soilTexture, plainSoil);
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= LAST; i++) {
-        double X = i * 800.0 / LAST;
+        double X = i * static_cast<double>(SCREEN_WIDTH) / LAST;
         glTexCoord2d(X / 128, 0);
         shade(0.5f, soil);
         glVertex2d(X, 0);
@@ -134,7 +135,7 @@ void Terrain::draw() {
     const float* grass = bindOrPlain(grassTexture, plainGrass);
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= LAST; i++) {
-        double X = i * 800.0 / LAST;
+        double X = i * static_cast<double>(SCREEN_WIDTH) / LAST;
         double s = slopeAt(heights, i);
         shade(lightAt(s, heights[i], 0.5), grass);
         // Steeper columns get a taller band so the grass keeps its look on slopes.

@@ -4,6 +4,7 @@
 
 #include "framework/entity.h"
 #include "framework/gl.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sprite_batch.h"
 
@@ -124,7 +125,7 @@ void World::draw() {
                 e->draw();
                 continue;
             }
-            float offset = static_cast<float>(slideProgress * 600 * e->getSlideFactor());
+            float offset = static_cast<float>(slideProgress * SCREEN_HEIGHT * e->getSlideFactor());
             glTranslatef(0, offset, 0);
             e->draw();
             batch.flush();

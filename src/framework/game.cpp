@@ -9,6 +9,7 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/quit_request.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 
@@ -43,9 +44,9 @@ void initAllegro() {
     // mode or it lands on a hidden one.
     set_window_title("Tumblast");
 
-    if (set_gfx_mode(GFX_OPENGL, 800, 600, 0, 0) != 0) {
+    if (set_gfx_mode(GFX_OPENGL, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
         allegro_gl_set(AGL_SUGGEST, mask);
-        if (set_gfx_mode(GFX_OPENGL, 800, 600, 0, 0) != 0) {
+        if (set_gfx_mode(GFX_OPENGL, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 0) != 0) {
             showMessage("Error setting up display: %s", allegro_error);
             std::exit(-1);
         }
@@ -63,7 +64,7 @@ void initAllegro() {
 void setupProjection() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    glOrtho(0, 800, 600, 0, 5, -5);
+    glOrtho(0, SCREEN_WIDTH, SCREEN_HEIGHT, 0, 5, -5);
     glMatrixMode(GL_MODELVIEW);
     glClearColor(0, 0, 0, 1);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/screen_size.h"
+
 namespace tumblast {
 
 enum SoundId {
@@ -47,6 +49,6 @@ extern SoundMixer* soundMixer;
 const char* fmodErrorText(int code);
 
 // The pan of a sound made at screen x: 128 in the middle, unclamped.
-inline int panAt(double x) { return static_cast<int>((x - 400) * 256 / 400) + 128; }
+inline int panAt(double x) { return static_cast<int>((x - SCREEN_WIDTH / 2) * 256 / (SCREEN_WIDTH / 2)) + 128; }
 
 }  // namespace tumblast

@@ -6,6 +6,7 @@
 #include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
@@ -40,7 +41,7 @@ namespace {
 
 // A page of the tree with its yellow title on top.
 Menu* newPage(const char* title) {
-    Menu* page = new Menu(400, 300);
+    Menu* page = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(makeTextLine(title, 0, 35, 0.6, 1, 1, 0, 1), {0, 30, TRANSITION_SLIDE_TOP},
                     {0, 30, TRANSITION_ZOOM});
     return page;
@@ -161,7 +162,7 @@ Menu* MainMenu::buildTargetPage() {
 Menu* MainMenu::buildMainPage() {
     Sprite* big = loadSprite("gfx/logo/big.tga", 0);
     Sprite* small = loadSprite("gfx/logo/small.tga", 0);
-    Menu* page = new Menu(400, 300);
+    Menu* page = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(new StaticImage(big, 74, 74), {10, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
     page->addOption(new StaticImage(small, 30, 100), {0, 30, TRANSITION_SPIN_ZOOM}, {4, 30, TRANSITION_ZOOM});
     page->addOption(makeTextLine("Main menu", 0, 35, 0.6, 1, 1, 0, 1), {20, 30, TRANSITION_SLIDE_BOTTOM},
@@ -215,7 +216,7 @@ int MainMenu::showUntilResult() {
 }
 
 bool MainMenu::askController(Player* player) {
-    KeySelectMenu* screen = new KeySelectMenu(400, 300);
+    KeySelectMenu* screen = new KeySelectMenu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     screen->addOption(makeTextLine(player->name + " player", 0, 30, 0.6, player->r, player->g, player->b, player->a),
                       {0, 30, TRANSITION_ZOOM}, {0, 30, TRANSITION_ZOOM});
     screen->addOption(makeTextLine("Please press your controller.", 15, 15, 0.4, 1, 1, 1, 1), {4, 30, TRANSITION_ZOOM},

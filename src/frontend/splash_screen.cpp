@@ -3,6 +3,7 @@
 #include "framework/frame_loop.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
+#include "framework/screen_size.h"
 #include "framework/sprite.h"
 #include "menu/menu.h"
 #include "menu/menu_frames.h"
@@ -14,11 +15,11 @@ namespace tumblast {
 SplashScreen::SplashScreen() {
     Sprite* logo = loadSprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE);
 
-    Menu* page = pages[0] = new Menu(400, 300);
+    Menu* page = pages[0] = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(makeTextLine("Dravel Ostrun", 40, 40, 0.8, 1, 1, 0, 1), {0, 50, 7}, {0, 50, 7});
     page->addOption(makeTextLine("presents", 20, 20, 0.5, 1, 0.8f, 0, 1), {20, 30, 5}, {20, 30, 6});
 
-    page = pages[1] = new Menu(400, 300);
+    page = pages[1] = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(makeTextLine("A not altogether serious game", 20, 20, 0.5, 1, 1, 0.6f, 1), {0, 40, 2}, {0, 40, 6});
     page->addOption(makeTextLine("about tanks", 20, 20, 0.5, 1, 1, 0.3f, 1), {80, 40, 3}, {10, 40, 6});
     page->addOption(makeTextLine("and bullets, and... umm, stuff", 20, 20, 0.5, 1, 1, 0, 1), {160, 40, 2}, {20, 40, 6});
@@ -27,7 +28,7 @@ SplashScreen::SplashScreen() {
     page->addOption(makeTextLine("and brindleworks.invalid competition in 2005", 20, 20, 0.5, 1, 0.8f, 0, 1),
                     {300, 40, 5}, {50, 40, 6});
 
-    page = pages[2] = new Menu(400, 300);
+    page = pages[2] = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(makeTextLine("Featuring an old Amiga song", 20, 20, 0.5, 1, 1, 0.9f, 1), {0, 40, 4}, {20, 40, 6});
     page->addOption(makeTextLine("''Pebblestorm''", 25, 25, 0.6, 1, 1, 0.1f, 1), {40, 40, 6}, {0, 40, 6});
     page->addOption(makeTextLine("by Marrowby", 20, 20, 0.5, 1, 1, 0.9f, 1), {0, 40, 5}, {20, 40, 6});

@@ -17,6 +17,7 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/random.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "match/player.h"
@@ -68,7 +69,7 @@ int BattleMatch::playRound() {
     terrain = new Terrain;
     shufflePlayers();
     for (int i = 0; i < playerCount; i++) {
-        double centre = 100 + 600.0 * i / (playerCount - 1);
+        double centre = 100 + (SCREEN_WIDTH - 200.0) * i / (playerCount - 1);
         float x = randomFloat(static_cast<float>(centre - 10), static_cast<float>(centre + 10));
         terrain->flattenAt(x);
         tanks[i] = players[i]->createTank();
@@ -147,7 +148,7 @@ Player* BattleMatch::awardRoundWinner() {
 }
 
 Menu* BattleMatch::makeRoundResult(int round, Player* winner) {
-    Menu* menu = new Menu(400, 300);
+    Menu* menu = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     menu->addOption(makeTextLine(format("Round %d finished", round), 0, 40, 0.8, 0.9f, 0.9f, 0.9f, 1),
                     {0, 40, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
     menu->addOption(makeTextLine("And the winner is:", 15, 15, 0.4, 1, 1, 1, 1), {20, 40, TRANSITION_SLIDE_LEFT},
@@ -177,7 +178,7 @@ void BattleMatch::sortPlayersByWins() {
 }
 
 Menu* BattleMatch::makeFinalStandings(int rounds) {
-    Menu* menu = new Menu(400, 300);
+    Menu* menu = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     menu->addOption(makeTextLine("Battle ended", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
                     {0, 30, TRANSITION_ZOOM});
     menu->addOption(

@@ -9,6 +9,7 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/any_switch.h"
+#include "framework/screen_size.h"
 #include "framework/sound_mixer.h"
 #include "platform/message_box.h"
 #include "framework/settings.h"
@@ -112,7 +113,7 @@ void Match::addClouds(World* world, Theme* theme) {
     for (int j = 0; j < theme->cloudsOnScreen; j++) {
         int picture = randomInt(0, theme->cloudsCount - 1);
         Cloud* cloud = new Cloud(theme, picture, false);
-        cloud->x = randomFloat(-20, 20) + j * 800.0 / theme->cloudsOnScreen - 50;
+        cloud->x = randomFloat(-20, 20) + j * static_cast<double>(SCREEN_WIDTH) / theme->cloudsOnScreen - 50;
         world->add(cloud, true);
     }
 }

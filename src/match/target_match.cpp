@@ -19,6 +19,7 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/random.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "match/player.h"
@@ -50,11 +51,11 @@ int TargetMatch::playMatch() {
 
     world = new World;
     terrain = new Terrain;
-    terrain->flattenAt(400);
+    terrain->flattenAt(SCREEN_WIDTH / 2);
     tank = players[0]->createTank();
-    tank->x = 400;
+    tank->x = SCREEN_WIDTH / 2;
     tank->invulnerable = true;
-    tank->y = 594 - terrain->heightAt(400);
+    tank->y = SCREEN_HEIGHT - 6 - terrain->heightAt(SCREEN_WIDTH / 2);
     timeCounter = new TimeCounter(totalTime, g);
 
     world->add(background, false);
@@ -169,7 +170,7 @@ void TargetMatch::checkTargets() {
 }
 
 Menu* TargetMatch::makeResults() {
-    Menu* menu = new Menu(400, 300);
+    Menu* menu = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     double accuracy = board->shots != 0 ? board->hits * 100 / static_cast<double>(board->shots) : 0;
     menu->addOption(makeTextLine("Time's up!", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
                     {0, 30, TRANSITION_ZOOM});

@@ -4,6 +4,7 @@
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/look.h"
+#include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "menu/menu_option.h"
@@ -23,16 +24,16 @@ void playMenuSound(int sample) {
 void applyTransition(int kind, float e) {
     switch (kind) {
     case TRANSITION_SLIDE_LEFT:
-        glTranslatef(-800 * (1 - e), 0, 0);
+        glTranslatef(-SCREEN_WIDTH * (1 - e), 0, 0);
         break;
     case TRANSITION_SLIDE_RIGHT:
-        glTranslatef(800 * (1 - e), 0, 0);
+        glTranslatef(SCREEN_WIDTH * (1 - e), 0, 0);
         break;
     case TRANSITION_SLIDE_TOP:
-        glTranslatef(0, -600 * (1 - e), 0);
+        glTranslatef(0, -SCREEN_HEIGHT * (1 - e), 0);
         break;
     case TRANSITION_SLIDE_BOTTOM:
-        glTranslatef(0, 600 * (1 - e), 0);
+        glTranslatef(0, SCREEN_HEIGHT * (1 - e), 0);
         break;
     case TRANSITION_ZOOM:
         glScalef(e * e, e * e, 1);

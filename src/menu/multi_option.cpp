@@ -6,6 +6,7 @@
 
 #include "framework/font.h"
 #include "framework/look.h"
+#include "framework/screen_size.h"
 #include "menu/choice_option.h"
 #include "menu/menu.h"
 #include "menu/text_line.h"
@@ -14,7 +15,7 @@ namespace tumblast {
 
 MultiOption::MultiOption(const char* label, int* value, const char* names, double spaceBefore, double spaceAfter,
                          MenuOptionCallback callback, MenuOptionCallback choiceCallback)
-    : DescenderOption((std::string(label) + ":").c_str(), spaceBefore, spaceAfter, callback, new Menu(400, 300)),
+    : DescenderOption((std::string(label) + ":").c_str(), spaceBefore, spaceAfter, callback, new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2)),
       value(value) {
     submenu->addOption(makeTextLine(label, 0, 35, 0.6, 1, 1, 0, 1), {0, 30, TRANSITION_SLIDE_TOP},
                        {0, 30, TRANSITION_ZOOM});
