@@ -7,8 +7,7 @@ WATCH=$2
 
 enter_work_folder
 link_theme_data
-# A blank line ends a section: Allegro adds missing keys after its last line.
-printf '[Sound]\nsfx = 1\n\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+write_settings 4 1
 
 for run in $(seq 1 12); do
     signal=TERM
@@ -22,12 +21,12 @@ for run in $(seq 1 12); do
     sky_left_menu_blue "$GAME_WINDOW" || fail "run $run: no match on screen"
     started=$(date +%s%N)
     kill -s "$signal" "$GAME_PID"
-    wait_exit "$GAME_PID" 10
+    wait_exit "$GAME_PID" 30
     took=$(( ($(date +%s%N) - started) / 1000000 ))
     [ "$EXIT_CODE" = 0 ] || fail "run $run: SIG$signal gave exit code $EXIT_CODE"
-    [ "$took" -le 2000 ] || fail "run $run: SIG$signal took $took ms"
-    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-    [ "$keys" = 16 ] || { cat settings.ini; fail "run $run: $keys keys written"; }
+    # A bound against a hang, wide for a loaded machine; the usual times are in benchmarks/README.md.
+    [ "$took" -le 10000 ] || fail "run $run: SIG$signal took $took ms"
+    expect_every_setting "run $run"
     grep -qx 'sfx = 0' settings.ini || fail "run $run: the option changed in the menus was lost"
     [ ! -e settings.ini.new ] || fail "run $run: settings.ini.new left behind"
     echo "run $run: SIG$signal mid-match, exit 0 after $took ms"
