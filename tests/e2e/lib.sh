@@ -167,7 +167,9 @@ sky_left_menu_blue() {
 start_target_match() {
     select_row "$GAME_WINDOW" 399 "Target mode"
     select_row "$GAME_WINDOW" 337 Start
-    sleep 1
+    # The controller question drops the presses made before it shows; on a
+    # loaded machine it can take a few seconds to come.
+    sleep 3
     press_key "$GAME_WINDOW" "$SWITCH"
     sleep 2.5
 }
