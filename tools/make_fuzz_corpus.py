@@ -30,7 +30,7 @@ def settings():
           b"shield_time = 2\ndown_time = 2\nblast_radius = 1\n\n[Sound]\nmusic = 1\nsfx = 1\n\n"
           b"[Accesibility]\ncycle_speed = 2\ntap_speed = 0\n\n[Accessibility]\nslow_shoot = 0\n\n")
     write("settings", "partial.ini", b"# kept\r\n[Gameplay]\r\ngravity = 4\r\n[Sound]\r\nsfx = 0\r\n")
-    write("settings", "issue_bad_utf8.ini", BAD_UTF8)
+    write("settings", "bad_utf8.ini", BAD_UTF8)
     # Allegro writes "[Gamepl=ay]" back as "[Gameplay]", which turns its "gravity = 4" into ours.
     # A two-byte character ending a 256-byte line: Allegro wrote past its line buffer.
     write("settings", "found_long_line_beyond_ascii.ini", b"[Sound]\nsfx = 0\n# " + "\u00e9".encode() * 127 + b"\n")
@@ -39,16 +39,16 @@ def settings():
 
 def metrics():
     copy("metrics", "fonts/wet.metrics")
-    write("metrics", "issue_bad_utf8.metrics", b"[chr]\n0 = 19\n" + BAD_UTF8 + b"\n")
-    write("metrics", "issue_wide_glyph.metrics", b"[chr]\n33 = 2147483647\n34 = -2147483648\n")
+    write("metrics", "bad_utf8.metrics", b"[chr]\n0 = 19\n" + BAD_UTF8 + b"\n")
+    write("metrics", "glyph_widths_at_int_limits.metrics", b"[chr]\n33 = 2147483647\n34 = -2147483648\n")
 
 
 def themes():
     copy("themes", "misc/themes.ini")
     base = open("misc/themes.ini", "rb").read()
-    write("themes", "issue_bad_utf8.ini", base.replace(b"exists = 1", b"exists = 1\n" + BAD_UTF8))
-    write("themes", "issue_clouds_count.ini", base.replace(b"clouds_count = 4", b"clouds_count = 2147483647"))
-    write("themes", "issue_clouds_on_screen.ini",
+    write("themes", "bad_utf8.ini", base.replace(b"exists = 1", b"exists = 1\n" + BAD_UTF8))
+    write("themes", "clouds_count_at_int_max.ini", base.replace(b"clouds_count = 4", b"clouds_count = 2147483647"))
+    write("themes", "clouds_on_screen_100000.ini",
           base.replace(b"clouds_on_screen = 3", b"clouds_on_screen = 100000"))
     write("themes", "band_upside_down.ini", base.replace(b"clouds_layer_top = 8", b"clouds_layer_top = 400"))
 
@@ -97,7 +97,7 @@ def tga():
     bad[12:16] = struct.pack("<HH", 64, 32)
     bad[16] = 32
     bad[17] = 8
-    write("tga", "issue_run_past_picture.tga", bytes(bad) + bytes([0xFF, 250, 250, 250, 200]))
+    write("tga", "rle_run_past_picture.tga", bytes(bad) + bytes([0xFF, 250, 250, 250, 200]))
 
 
 def read_pcx8(path):

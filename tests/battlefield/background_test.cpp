@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <deque>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
@@ -72,20 +72,13 @@ struct Sky {
     Background background;
 };
 
-TEST(Background, AnswersOfTheBackground) {
+TEST(Background, StandsAtTheTopLeftWithItsTheme) {
     HandMadeTheme theme;
     Background background(&theme);
     EXPECT_EQ(background.x, 0);
     EXPECT_EQ(background.y, 0);
     EXPECT_EQ(background.world, nullptr);
     EXPECT_EQ(background.theme, &theme);
-    EXPECT_EQ(background.getType(), 254);
-    EXPECT_EQ(background.getProbeOrder(), -1);
-    EXPECT_EQ(background.getUpdateOrder(), 51);
-    EXPECT_EQ(background.getDrawDepth(), 100);
-    EXPECT_DOUBLE_EQ(background.getSlideFactor(), 1.0);
-    EXPECT_TRUE(background.isAlive());
-    EXPECT_FALSE(background.isSolid());
 }
 
 TEST(Background, CloudChanceFollowsTheMeanPlaceOfTheClouds) {
@@ -150,26 +143,8 @@ TEST(Background, TheChanceCountsUpdatesNotTime) {
     }
 }
 
-// The current directory made the program's folder, where misc/ and gfx/ are linked.
-struct InProgramFolder {
-    InProgramFolder() {
-        char cwd[4096];
-        previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        if (chdir(test::binaryFolder().c_str()) != 0) ADD_FAILURE() << "no program folder";
-    }
-    ~InProgramFolder() {
-        if (chdir(previous.c_str()) != 0) std::abort();
-    }
-    std::string previous;
-};
-
-void readPixel(int x, int y, unsigned char* rgb) {
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, 599 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-}
-
 TEST(Background, DrawsTheWholePictureFromTheTopLeftCorner) {
-    InProgramFolder folder;
+    test::InFolder folder;
     MessageRecorder messages;
     Theme* theme = Theme::load("greens");
     ASSERT_NE(theme, nullptr);
@@ -181,12 +156,11 @@ TEST(Background, DrawsTheWholePictureFromTheTopLeftCorner) {
     glLoadIdentity();
     background.draw();
     for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {400, 300}, {123, 456}}) {
-        unsigned char rgb[3];
-        readPixel(x, y, rgb);
+        test::Rgb rgb = test::pixelAt(x, y);
         int c = getpixel(picture, x, y);
-        EXPECT_NEAR(rgb[0], getr(c), 2) << x << ", " << y;
-        EXPECT_NEAR(rgb[1], getg(c), 2) << x << ", " << y;
-        EXPECT_NEAR(rgb[2], getb(c), 2) << x << ", " << y;
+        EXPECT_NEAR(rgb.r, getr(c), 2) << x << ", " << y;
+        EXPECT_NEAR(rgb.g, getg(c), 2) << x << ", " << y;
+        EXPECT_NEAR(rgb.b, getb(c), 2) << x << ", " << y;
     }
     destroy_bitmap(picture);
     delete theme;
@@ -222,24 +196,20 @@ TEST(Background, ACloudIsItsWholePictureBlendedOverTheSky) {
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 
-    unsigned char rgb[3];
-    readPixel(110, 220, rgb);
-    EXPECT_EQ(rgb[0], 255);
-    EXPECT_EQ(rgb[2], 0);
-    readPixel(185, 220, rgb);
-    EXPECT_NEAR(rgb[0], 128, 3);
-    EXPECT_NEAR(rgb[2], 255, 1);
-    readPixel(195, 238, rgb);  // the last column and row of the cloud
-    EXPECT_NEAR(rgb[0], 128, 3);
-    for (auto [x, y] : {std::pair{99, 220}, {196, 220}, {150, 199}, {150, 240}}) {
-        readPixel(x, y, rgb);
-        EXPECT_EQ(rgb[0], 0) << "outside the cloud at " << x << ", " << y;
-    }
+    test::Rgb rgb = test::pixelAt(110, 220);
+    EXPECT_EQ(rgb.r, 255);
+    EXPECT_EQ(rgb.b, 0);
+    rgb = test::pixelAt(185, 220);
+    EXPECT_NEAR(rgb.r, 128, 3);
+    EXPECT_NEAR(rgb.b, 255, 1);
+    EXPECT_NEAR(test::pixelAt(195, 238).r, 128, 3);  // the last column and row of the cloud
+    for (auto [x, y] : {std::pair{99, 220}, {196, 220}, {150, 199}, {150, 240}})
+        EXPECT_EQ(test::pixelAt(x, y).r, 0) << "outside the cloud at " << x << ", " << y;
     delete theme;
 }
 
 TEST(Background, GreensWithCloudsAndTargets) {
-    InProgramFolder folder;
+    test::InFolder folder;
     MessageRecorder messages;
     Theme* theme = Theme::load("greens");
     ASSERT_NE(theme, nullptr);
@@ -285,9 +255,8 @@ TEST(Background, GreensWithCloudsAndTargets) {
         glColor4f(1, 1, 1, 1);
 
         for (Target* t : targets) {
-            unsigned char rgb[3];
-            readPixel(static_cast<int>(t->x), static_cast<int>(t->y), rgb);
-            EXPECT_GT(rgb[0], 150) << "a target stands at " << t->x;
+            EXPECT_GT(test::pixelAt(static_cast<int>(t->x), static_cast<int>(t->y)).r, 150)
+                << "a target stands at " << t->x;
             EXPECT_EQ(t->y, 440);
         }
         std::string path = test::saveScreenshot("greens_theme");

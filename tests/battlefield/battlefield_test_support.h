@@ -18,6 +18,7 @@
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 namespace tumblast::test {
@@ -47,16 +48,6 @@ private:
         reads++;
         return next < script.size() ? script[next++] : fill;
     }
-};
-
-// Puts every setting back as it was.
-class SettingsGuard {
-public:
-    SettingsGuard() { std::copy(settings, settings + SETTING_COUNT, saved); }
-    ~SettingsGuard() { std::copy(saved, saved + SETTING_COUNT, settings); }
-
-private:
-    int saved[SETTING_COUNT];
 };
 
 // Loads pictures with the message box caught, so a missing file fails the
@@ -95,18 +86,6 @@ public:
     bool isSolid() override { return true; }
     bool hitTest(double, double) override { return true; }
 };
-
-// Pixel at screen (x, y), read from the back buffer.
-struct Rgb {
-    int r, g, b;
-};
-inline Rgb pixelAt(int x, int y) {
-    unsigned char p[3];
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, 599 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, p);
-    return Rgb{p[0], p[1], p[2]};
-}
 
 inline void clearScreen(float r, float g, float b) {
     glClearColor(r, g, b, 1);

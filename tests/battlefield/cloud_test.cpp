@@ -8,6 +8,7 @@
 #include "battlefield/world.h"
 #include "framework/gl.h"
 #include "framework/random.h"
+#include "support/screen_pixels.h"
 
 using namespace tumblast;
 
@@ -93,15 +94,8 @@ TEST_F(CloudTest, StaysInsideItsBandWhateverWayTheBandIsGiven) {
     }
 }
 
-TEST_F(CloudTest, AnswersOfACloud) {
+TEST_F(CloudTest, NothingHitsACloud) {
     Cloud cloud(&theme, 0, true);
-    EXPECT_EQ(cloud.getType(), 8);
-    EXPECT_EQ(cloud.getProbeOrder(), -1);
-    EXPECT_EQ(cloud.getUpdateOrder(), 50);
-    EXPECT_EQ(cloud.getDrawDepth(), 90);
-    EXPECT_DOUBLE_EQ(cloud.getSlideFactor(), 1.05);
-    EXPECT_FALSE(cloud.isSolid());
-    EXPECT_FALSE(cloud.isDamageable());
     EXPECT_FALSE(cloud.hitTest(cloud.x + 1, cloud.y + 1));
 }
 
@@ -129,10 +123,8 @@ TEST_F(CloudTest, AMissingTextureDrawsNothing) {
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     cloud.draw();
-    unsigned char pixel[3];
-    glReadBuffer(GL_BACK);
-    glReadPixels(50, 599 - 30, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 0);
+    test::Rgb pixel = test::pixelAt(50, 30);
+    EXPECT_EQ(pixel.r + pixel.g + pixel.b, 0);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // in the players' colours on flattened sites, two shells in flight with their
 // smoke, a shield, a tank damaged by a blast beside it and three targets.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -27,19 +26,6 @@ using namespace tumblast;
 using test::ScriptedControl;
 
 namespace {
-
-// The current directory made the program's folder, where misc/ and gfx/ are linked.
-struct InProgramFolder {
-    InProgramFolder() {
-        char cwd[4096];
-        previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        if (chdir(test::binaryFolder().c_str()) != 0) ADD_FAILURE() << "no program folder";
-    }
-    ~InProgramFolder() {
-        if (chdir(previous.c_str()) != 0) std::abort();
-    }
-    std::string previous;
-};
 
 struct Player {
     float color[4];
@@ -66,7 +52,7 @@ const int STEPS = 140;
 
 TEST(TankScene, FiveTanksOnTheGreens) {
     test::SettingsGuard guard;
-    InProgramFolder folder;
+    test::InFolder folder;
     test::MessageRecorder messages;
     std::srand(11);
     Theme* theme = Theme::load("greens");

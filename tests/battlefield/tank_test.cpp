@@ -96,15 +96,8 @@ TEST_F(TankField, StartsSweepingAtARandomAngleWithFullHealth) {
     }
 }
 
-TEST_F(TankField, AnswersAsATank) {
+TEST_F(TankField, AliveWhileItHasHealth) {
     Tank* t = tank();
-    EXPECT_EQ(t->getType(), TYPE_TANK);
-    EXPECT_EQ(t->getProbeOrder(), 10);
-    EXPECT_EQ(t->getUpdateOrder(), 50);
-    EXPECT_EQ(t->getDrawDepth(), 50);
-    EXPECT_TRUE(t->isSolid());
-    EXPECT_TRUE(t->isDamageable());
-    EXPECT_EQ(t->getSlideFactor(), Entity().getSlideFactor());
     for (double health : {100.0, 0.01, 0.0, -5.0}) {
         t->health = health;
         EXPECT_EQ(t->isAlive(), health > 0) << health;

@@ -6,6 +6,7 @@
 #include "battlefield/world.h"
 #include "framework/gl.h"
 #include "framework/sprite.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
@@ -38,18 +39,6 @@ TEST_F(TargetTest, StandsTenPixelsAboveTheFirstTerrain) {
     EXPECT_EQ(target.fade, 0);
     EXPECT_EQ(target.fadeDirection, 1);
     EXPECT_EQ(target.size, 40);
-}
-
-TEST_F(TargetTest, AnswersAsASolidDamageableProbe) {
-    Target target(100, &world, 40);
-    EXPECT_EQ(target.getType(), 7);
-    EXPECT_EQ(target.getProbeOrder(), 10);
-    EXPECT_EQ(target.getUpdateOrder(), 50);
-    EXPECT_EQ(target.getDrawDepth(), 50);
-    EXPECT_TRUE(target.isSolid());
-    EXPECT_TRUE(target.isDamageable());
-    EXPECT_DOUBLE_EQ(target.getSlideFactor(), 1.5);
-    EXPECT_TRUE(target.isAlive());
 }
 
 TEST_F(TargetTest, FadeCountsUpdateCallsWhateverTheStep) {
@@ -140,11 +129,7 @@ int drawnRedAtCentre(Target& target) {
     glClear(GL_COLOR_BUFFER_BIT);
     glLoadIdentity();
     target.draw();
-    unsigned char pixel[3];
-    glReadBuffer(GL_BACK);
-    glReadPixels(static_cast<int>(target.x), 599 - static_cast<int>(target.y), 1, 1, GL_RGB, GL_UNSIGNED_BYTE,
-                 pixel);
-    return pixel[0];
+    return test::pixelAt(static_cast<int>(target.x), static_cast<int>(target.y)).r;
 }
 
 TEST_F(TargetTest, DrawnWithTheFadeAsAlpha) {

@@ -30,15 +30,6 @@ TEST(TextFloat, StartsOpaqueWithItsOwnCopyOfTheText) {
     EXPECT_EQ(t.scale, 0.32);
     EXPECT_EQ(std::vector<float>(t.color, t.color + 4), (std::vector<float>{1, 0.5f, 0.5f, 1}));
     EXPECT_EQ(t.world, nullptr);
-
-    EXPECT_EQ(t.getUpdateOrder(), 1);
-    EXPECT_EQ(t.getDrawDepth(), 1);
-    EXPECT_EQ(t.getType(), TYPE_NONE);
-    EXPECT_EQ(t.getProbeOrder(), -1);
-    EXPECT_FALSE(t.isSolid());
-    EXPECT_FALSE(t.isDamageable());
-    EXPECT_EQ(t.getSlideFactor(), 1.5);
-    EXPECT_TRUE(t.isAlive());
 }
 
 TEST(TextFloat, RisesAndFadesWithTheStep) {

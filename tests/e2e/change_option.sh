@@ -5,7 +5,7 @@ WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
 enter_work_folder
-printf '[Sound]\nsfx = 1\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+write_settings 4 1
 
 start_to_main_menu
 switch_sound_effects_off
@@ -15,6 +15,5 @@ wait_exit "$GAME_PID" 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
 grep -qx 'sfx = 0' settings.ini || fail "sfx not switched off: $(grep sfx settings.ini)"
 grep -qx 'cycle_speed = 4' settings.ini || fail "cycle_speed not kept"
-keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-[ "$keys" = 16 ] || fail "$keys keys written"
+expect_every_setting
 echo "change option: passed"

@@ -26,7 +26,7 @@ for length in 1024 2048 4000; do
     mkdir -p "$folder"
     cp "$program" "$folder/tumblast"
     for data in gfx fonts snd mus misc; do ln -s "$source_folder/$data" "$folder/$data"; done
-    printf '[Accesibility]\ncycle_speed = 4\n' > settings.ini
+    write_settings 4
     # launch_game starts $game.
     game=$folder/tumblast
     link_theme_data
@@ -42,8 +42,7 @@ for length in 1024 2048 4000; do
     [ -z "$box" ] || fail "folder of $length characters: $(pgrep -a xmessage)"
     wait_exit "$GAME_PID" 20
     [ "$EXIT_CODE" = 0 ] || fail "folder of $length characters: exit code $EXIT_CODE"
-    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-    [ "$keys" = 16 ] || fail "folder of $length characters: $keys keys written"
+    expect_every_setting "folder of $length characters"
     echo "folder of $length characters: data found, exit 0"
     rm -rf "$work/deep"
 done

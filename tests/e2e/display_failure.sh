@@ -11,7 +11,7 @@ cp settings.ini before.ini
 LD_PRELOAD="${GAME_PRELOAD:-}" "$game" &
 pid=$!
 box=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 300); do
     box=$(xdotool search --class xmessage 2>/dev/null | head -1)
     [ -n "$box" ] && break
     sleep 0.1

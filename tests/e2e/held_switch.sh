@@ -7,31 +7,34 @@ WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
 enter_work_folder
-printf '[Accesibility]\ncycle_speed = 0\n' > settings.ini
+write_settings 0
 
 BATTLE_ROW=369
 TARGET_ROW=399
-# The highlight resting on "Two", the first choice of the "Number of players"
-# page: no entry of the Battle page has its bar there (it only slides past).
-CHOICE_POINTS="165,260 635,285"
+# The left end of the yellow title "Number of players", as its page slides
+# in and at rest: the narrower titles of the main and Battle pages never
+# reach it, and nothing else on them is that yellow.
+TITLE_YELLOW="255 255 0"
+CHOICE_TITLE_BOX="255,209 295,234"
 BACK_ROW=407
 
 start_to_main_menu
 # Once the highlight has moved on, the page takes the switch.
-"$WATCH" "$GAME_WINDOW" $BAR_COLOUR 20 "162,$((TARGET_ROW - 13))" "637,$((TARGET_ROW + 13))" ||
-    fail "the highlight never left \"Battle mode\""
-"$WATCH" "$GAME_WINDOW" $BAR_COLOUR 20 "162,$((BATTLE_ROW - 13))" "637,$((BATTLE_ROW + 13))" ||
-    fail "the highlight never came back to \"Battle mode\""
+watch_bar "$GAME_WINDOW" $TARGET_ROW 20 || fail "the highlight never left \"Battle mode\""
+watch_bar "$GAME_WINDOW" $BATTLE_ROW 20 || fail "the highlight never came back to \"Battle mode\""
 xdotool keydown "$SWITCH"
 # shellcheck disable=SC2086
-"$WATCH" --steady 300 "$GAME_WINDOW" $BAR_COLOUR 5 $CHOICE_POINTS &
+"$WATCH" --anywhere "$GAME_WINDOW" $TITLE_YELLOW 5 $CHOICE_TITLE_BOX &
 deeper=$!
 sleep 3
 xdotool keyup "$SWITCH"
-if wait $deeper; then
+wait $deeper
+seen=$?
+if [ $seen = 0 ]; then
     import -window "$GAME_WINDOW" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
     fail "the held switch went on to the \"Number of players\" page"
 fi
+[ $seen = 1 ] || fail "watch_pixel could not watch the window"
 select_row "$GAME_WINDOW" $BACK_ROW "Back (Battle mode)"
 select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20

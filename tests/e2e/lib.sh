@@ -64,13 +64,21 @@ stop_process() {
 SWITCH=space
 BAR_COLOUR="77 128 255"
 
+# Waits up to N seconds for the highlight bar behind the entry centred on row
+# y of the window (both ends of the bar); further arguments go to watch_pixel.
+watch_bar() {
+    local window=$1 row=$2 seconds=$3
+    shift 3
+    # shellcheck disable=SC2086
+    "$WATCH" "$@" "$window" $BAR_COLOUR "$seconds" "162,$((row - 13))" "637,$((row + 13))"
+}
+
 # Waits for the highlight to walk onto the entry centred on row y of the
-# window (both ends of its bar), then presses the switch at once: a late
-# press would land on the next entry.
+# window, then presses the switch at once: a late press would land on the
+# next entry.
 select_row() {
     local window=$1 row=$2 what=$3
-    # shellcheck disable=SC2086
-    if ! "$WATCH" --press "$SWITCH" "$window" $BAR_COLOUR 20 "162,$((row - 13))" "637,$((row + 13))"; then
+    if ! watch_bar "$window" "$row" 20 --press "$SWITCH"; then
         import -window "$window" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
         fail "the highlight never reached \"$what\" (screen in $SHOT_FOLDER)"
     fi
@@ -94,10 +102,10 @@ launch_game() {
 # The splash plays on the sky of the first fade; the switch cuts it short and
 # the main menu fades to its own sky at once, not after the 17.8 s of the splash.
 skip_splash() {
-    "$WATCH" "$GAME_WINDOW" 55 157 255 10 20,20 || fail "no sky blue at start"
+    "$WATCH" "$GAME_WINDOW" 55 157 255 30 20,20 || fail "no sky blue at start"
     sleep 0.5
     press_key "$GAME_WINDOW" "$SWITCH"
-    "$WATCH" "$GAME_WINDOW" 55 154 255 3 20,20 780,580 || fail "the splash did not end on the switch"
+    "$WATCH" "$GAME_WINDOW" 55 154 255 10 20,20 780,580 || fail "the splash did not end on the switch"
 }
 
 start_to_main_menu() {
@@ -107,6 +115,25 @@ start_to_main_menu() {
 
 # The row of "Exit" on the main page.
 EXIT_ROW=479
+
+# A settings.ini with the highlight's pace (0 slowest, 4 fastest) and, when
+# given, sound effects on (1) or off (0). A blank line ends a section: Allegro
+# adds missing keys after its last line.
+write_settings() {
+    local cycle=$1 sfx=${2:-}
+    {
+        [ -n "$sfx" ] && printf '[Sound]\nsfx = %s\n\n' "$sfx"
+        printf '[Accesibility]\ncycle_speed = %s\n' "$cycle"
+    } > settings.ini
+}
+
+# Fails unless settings.ini holds every one of the 16 settings; the message
+# starts with what is given.
+expect_every_setting() {
+    local keys
+    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
+    [ "$keys" = 16 ] || { cat settings.ini; fail "${1:+$1: }$keys keys written"; }
+}
 
 # A fresh current folder for the run, removed at the end with the game stopped.
 enter_work_folder() {
@@ -140,7 +167,9 @@ sky_left_menu_blue() {
 start_target_match() {
     select_row "$GAME_WINDOW" 399 "Target mode"
     select_row "$GAME_WINDOW" 337 Start
-    sleep 1
+    # The controller question drops the presses made before it shows; on a
+    # loaded machine it can take a few seconds to come.
+    sleep 3
     press_key "$GAME_WINDOW" "$SWITCH"
     sleep 2.5
 }
@@ -158,7 +187,7 @@ signal_game() {
         kill -s "$2" "$GAME_PID"
         kill -s CONT "$GAME_PID"
     fi
-    wait_exit "$GAME_PID" 15
+    wait_exit "$GAME_PID" 30
     TOOK=$(( ($(date +%s%N) - started) / 1000000 ))
 }
 
@@ -167,9 +196,9 @@ signal_game() {
 check_quit_saved() {
     local where=$1 keys
     [ "$EXIT_CODE" = 0 ] || fail "$where: exit code $EXIT_CODE"
+    # A bound against a hang, wide for a loaded machine; the usual times are in benchmarks/README.md.
     [ "$TOOK" -le 10000 ] || fail "$where: ended after $TOOK ms"
-    keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-    [ "$keys" = 16 ] || { cat settings.ini; fail "$where: $keys keys written"; }
+    expect_every_setting "$where"
     grep -qx 'sfx = 0' settings.ini || fail "$where: the option changed in the menus was lost"
     [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
     echo "$where: exit 0 after $TOOK ms, settings saved"

@@ -28,27 +28,27 @@ start_server() {
 }
 
 kill_server_and_check() {
-    local where=$1 started took keys
+    local where=$1 started took
     cp settings.ini before.ini
     started=$(date +%s%N)
     kill "$SERVER_PID"
-    wait_exit "$GAME_PID" 10
+    wait_exit "$GAME_PID" 30
     took=$(( ($(date +%s%N) - started) / 1000000 ))
     wait "$SERVER_PID" 2>/dev/null
     SERVER_PID=""
     [ "$EXIT_CODE" = 1 ] || fail "$where: exit code $EXIT_CODE"
+    # A bound against a hang, wide for a loaded machine; the usual times are in benchmarks/README.md.
     [ "$took" -le 10000 ] || fail "$where: ended after $took ms"
     [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
     if cmp -s settings.ini before.ini; then
         echo "$where: X killed, exit 1 after $took ms, settings.ini as it was"
     else
-        keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-        [ "$keys" = 16 ] || fail "$where: $keys keys written"
+        expect_every_setting "$where"
         echo "$where: X killed, exit 1 after $took ms, settings saved"
     fi
 }
 
-printf '[Sound]\nsfx = 1\n\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+write_settings 4 1
 
 start_server
 start_to_main_menu

@@ -11,7 +11,7 @@ cat > asound.conf <<CONF
 pcm.!default { type file slave.pcm "null" file "$work/out.raw" format "raw" }
 ctl.!default { type hw card 0 }
 CONF
-printf '[Accesibility]\ncycle_speed = 4\n' > settings.ini
+write_settings 4
 
 export ALSA_CONFIG_PATH=$work/asound.conf
 launch_game 2>/dev/null

@@ -7,8 +7,7 @@ WATCH=$2
 
 enter_work_folder
 link_theme_data
-# A blank line ends a section: Allegro adds missing keys after its last line.
-printf '[Sound]\nsfx = 1\n\n[Accesibility]\ncycle_speed = 4\n' > settings.ini
+write_settings 4 1
 
 for run in $(seq 1 12); do
     signal=TERM

@@ -12,8 +12,7 @@ BATTLE_ROW=369
 run_once() {
     start_to_main_menu
     # The main page: the highlight on "Battle mode" first, the logo above it.
-    "$WATCH" "$GAME_WINDOW" $BAR_COLOUR 5 "162,$((BATTLE_ROW - 13))" "637,$((BATTLE_ROW + 13))" ||
-        fail "no highlight on \"Battle mode\""
+    watch_bar "$GAME_WINDOW" $BATTLE_ROW 20 || fail "no highlight on \"Battle mode\""
     logo=$(pixel_of_window "$GAME_WINDOW" 400 130)
     [ "$logo" != "55,154,255" ] || fail "no logo on the main page"
     select_row "$GAME_WINDOW" $EXIT_ROW Exit
@@ -26,8 +25,7 @@ run_once
 for section in Graphics Gameplay Sound Accesibility Accessibility; do
     grep -qx "\[$section\]" settings.ini || fail "section $section missing"
 done
-keys=$(grep -cE '^[a-z_]+ = [0-9]+$' settings.ini)
-[ "$keys" = 16 ] || fail "$keys keys written"
+expect_every_setting
 
 # A hand-edited file keeps its values through a run; the fastest walk makes it short.
 sed -i -e 's/^gravity = .*/gravity = 4/' -e 's/^cycle_speed = .*/cycle_speed = 4/' settings.ini

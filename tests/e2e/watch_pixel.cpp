@@ -1,14 +1,16 @@
 // Waits until pixels of a window show a colour, looking every few milliseconds,
 // and can then press a key at once: a script reacts to the screen as quickly
 // as a player would, without the delay of starting another program.
-//   watch_pixel [--steady MS] [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]
+//   watch_pixel [--steady MS] [--press KEYSYM] [--anywhere] WINDOW R G B SECONDS X,Y [X,Y ...]
 // Ends with 0 once every listed pixel is within 2 of (R, G, B), 1 when time runs out.
 // With --steady they must show it for MS milliseconds on end, so a highlight
-// sliding past does not count.
+// sliding past does not count. With --anywhere two points are the corners of
+// a box, and any one pixel of the box showing the colour is enough.
 // The press holds the key for a tenth of a second, like the scripts' press_key.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +46,18 @@ bool allShown(Display* display, Window window, const std::vector<std::pair<int, 
     return true;
 }
 
+bool anyShown(Display* display, Window window, std::pair<int, int> a, std::pair<int, int> b, const int want[3]) {
+    int left = std::min(a.first, b.first), top = std::min(a.second, b.second);
+    unsigned width = std::abs(a.first - b.first) + 1, height = std::abs(a.second - b.second) + 1;
+    XImage* image = XGetImage(display, window, left, top, width, height, AllPlanes, ZPixmap);
+    if (!image) return false;
+    bool match = false;
+    for (unsigned y = 0; y < height && !match; y++)
+        for (unsigned x = 0; x < width && !match; x++) match = near(XGetPixel(image, x, y), image, want);
+    XDestroyImage(image);
+    return match;
+}
+
 // A window that goes away while watched is only a miss.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -52,18 +66,26 @@ int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 int main(int argc, char** argv) {
     const char* pressKey = nullptr;
     int steadyMs = 0;
-    if (argc > 2 && std::strcmp(argv[1], "--steady") == 0) {
-        steadyMs = std::atoi(argv[2]);
-        argv += 2;
-        argc -= 2;
+    bool anywhere = false;
+    while (argc > 1) {
+        int used = 2;
+        if (std::strcmp(argv[1], "--anywhere") == 0) {
+            anywhere = true;
+            used = 1;
+        } else if (argc > 2 && std::strcmp(argv[1], "--steady") == 0) {
+            steadyMs = std::atoi(argv[2]);
+        } else if (argc > 2 && std::strcmp(argv[1], "--press") == 0) {
+            pressKey = argv[2];
+        } else {
+            break;
+        }
+        argv += used;
+        argc -= used;
     }
-    if (argc > 2 && std::strcmp(argv[1], "--press") == 0) {
-        pressKey = argv[2];
-        argv += 2;
-        argc -= 2;
-    }
-    if (argc < 7) {
-        std::fprintf(stderr, "usage: watch_pixel [--steady MS] [--press KEYSYM] WINDOW R G B SECONDS X,Y [X,Y ...]\n");
+    if (argc < 7 || (anywhere && argc != 8)) {
+        std::fprintf(stderr,
+                     "usage: watch_pixel [--steady MS] [--press KEYSYM] [--anywhere] WINDOW R G B SECONDS X,Y "
+                     "[X,Y ...]\n");
         return 2;
     }
     Window window = std::strtoul(argv[1], nullptr, 0);
@@ -95,7 +117,9 @@ int main(int argc, char** argv) {
     Clock::time_point shownSince;
     int result = 1;
     while (Clock::now() < end) {
-        if (!allShown(display, window, points, want)) {
+        bool seen = anywhere ? anyShown(display, window, points[0], points[1], want)
+                             : allShown(display, window, points, want);
+        if (!seen) {
             shown = false;
         } else {
             if (!shown) shownSince = Clock::now();

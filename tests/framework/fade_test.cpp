@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/gl.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
@@ -50,12 +51,10 @@ TEST(Fade, StepsTheClearColourEvenlyAndEndsOnTheTarget) {
 
     // The screen's next frame clears to the target.
     glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char pixel[4];
-    glReadBuffer(GL_BACK);
-    glReadPixels(400, 300, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    EXPECT_NEAR(pixel[0], 153, 1);
-    EXPECT_NEAR(pixel[1], 76, 1);
-    EXPECT_NEAR(pixel[2], 229, 1);
+    test::Rgb pixel = test::pixelAt(400, 299);
+    EXPECT_NEAR(pixel.r, 153, 1);
+    EXPECT_NEAR(pixel.g, 76, 1);
+    EXPECT_NEAR(pixel.b, 229, 1);
 }
 
 TEST(Fade, NoDurationSetsTheColourAtOnce) {

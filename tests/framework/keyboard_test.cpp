@@ -26,17 +26,6 @@ TEST(KeyQueue, ListsEveryPressSinceThePreviousPollInOrder) {
     EXPECT_TRUE(keyQueue.empty()) << "each poll replaces the queue";
 }
 
-TEST(KeyQueue, FixedScancodesMatchTheGame) {
-    EXPECT_EQ(KEY_C, 3);
-    EXPECT_EQ(KEY_P, 16);
-    EXPECT_EQ(KEY_ESC, 59);
-    EXPECT_EQ(KEY_ENTER, 67);
-    EXPECT_EQ(KEY_LEFT, 82);
-    EXPECT_EQ(KEY_RIGHT, 83);
-    EXPECT_EQ(KEY_UP, 84);
-    EXPECT_EQ(KEY_DOWN, 85);
-}
-
 TEST(KeyQueue, FlushDropsWaitingPressesButKeepsTheQueue) {
     clear_keybuf();
     simulate_keypress((KEY_A << 8) | 'a');
@@ -94,4 +83,27 @@ TEST_F(RealKeyboard, AKeyHeldDownIsOnePressHoweverLongItIsHeld) {
     ASSERT_TRUE(keys.up("space"));
     pollFor(200);
     EXPECT_EQ(presses, 2);
+}
+
+TEST_F(RealKeyboard, EachKeyTheGameReadsArrivesAsItsScancode) {
+    const struct {
+        const char* name;
+        int scancode;
+    } cases[] = {
+        {"Escape", KEY_ESC}, {"Return", KEY_ENTER}, {"Left", KEY_LEFT}, {"Right", KEY_RIGHT},
+        {"Up", KEY_UP},      {"Down", KEY_DOWN},    {"c", KEY_C},       {"p", KEY_P},
+    };
+    for (const auto& c : cases) {
+        std::vector<int> seen;
+        ASSERT_TRUE(keys.down(c.name)) << c.name;
+        for (int t = 0; t < 100; t += 10) {
+            rest(10);
+            pollKeys();
+            seen.insert(seen.end(), keyQueue.begin(), keyQueue.end());
+        }
+        ASSERT_TRUE(keys.up(c.name)) << c.name;
+        rest(50);
+        pollKeys();
+        EXPECT_EQ(seen, std::vector<int>{c.scancode}) << c.name;
+    }
 }

@@ -72,7 +72,7 @@ TEST(PictureReaders, DamagedTgaFilesGiveTheMessageAndNoPicture) {
     Bytes badEntries = paletted;
     badEntries[7] = 0xFF;
     const Case cases[] = {
-        // The file: one run of 128 pixels for a row of 64.
+        // One run of 128 pixels for a row of 64: Allegro wrote past its bitmap.
         {"run past the picture", tgaHeader(10, 64, 32, 32) + Bytes{0xFF} + red},
         {"run past a row", tgaHeader(10, 4, 2, 32) + Bytes{0x85} + red + Bytes{0x81} + blue},
         {"raw packet past a row", tgaHeader(10, 2, 1, 32) + Bytes{0x02} + repeat(red, 3)},

@@ -23,10 +23,8 @@ namespace {
 // Keeps the process's settings as the test found them.
 class SettingsTest : public testing::Test {
 protected:
-    void SetUp() override { std::memcpy(saved, settings, sizeof saved); }
-    void TearDown() override { std::memcpy(settings, saved, sizeof saved); }
     std::vector<int> values() { return std::vector<int>(settings, settings + SETTING_COUNT); }
-    int saved[SETTING_COUNT];
+    test::SettingsGuard saved;
 };
 
 const std::vector<int> defaults = {0, 3, 3, 3, 1, 2, 2, 2, 2, 2, 1, 1, 1, 2, 0, 0};

@@ -8,6 +8,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
 #include "frontend_test.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
@@ -24,8 +25,8 @@ void frame(Menu* tree, float green) {
     tree->draw();
 }
 
-bool isSky(const std::vector<int>& p, int green) { return p[0] == 55 && p[1] == green && p[2] == 255; }
-bool isBar(const std::vector<int>& p) { return std::abs(p[0] - 77) <= 1 && std::abs(p[1] - 128) <= 1 && p[2] == 255; }
+bool isSky(Rgb p, int green) { return p.r == 55 && p.g == green && p.b == 255; }
+bool isBar(Rgb p) { return std::abs(p.r - 77) <= 1 && std::abs(p.g - 128) <= 1 && p.b == 255; }
 
 TEST_F(FrontendScreenshot, SplashPageOneFullyShown) {
     SplashScreen splash;
@@ -36,10 +37,10 @@ TEST_F(FrontendScreenshot, SplashPageOneFullyShown) {
     EXPECT_FALSE(saveScreenshot("splash_page_1").empty());
     // 300 high in all: the logo's middle sits 300 - 150 + 200 + 30 = 380 down.
     EXPECT_EQ(page->height, 300);
-    EXPECT_FALSE(isSky(pixel(400, 380), 157)) << "the logo";
-    EXPECT_FALSE(isSky(pixel(400, 430), 157)) << "the site line";
-    EXPECT_TRUE(isSky(pixel(20, 20), 157));
-    EXPECT_TRUE(isSky(pixel(400, 100), 157)) << "nothing above the column";
+    EXPECT_FALSE(isSky(pixelAt(400, 380), 157)) << "the logo";
+    EXPECT_FALSE(isSky(pixelAt(400, 430), 157)) << "the site line";
+    EXPECT_TRUE(isSky(pixelAt(20, 20), 157));
+    EXPECT_TRUE(isSky(pixelAt(400, 100), 157)) << "nothing above the column";
 }
 
 TEST_F(FrontendScreenshot, TheMainPageAndTheGraphicsPage) {
@@ -51,10 +52,10 @@ TEST_F(FrontendScreenshot, TheMainPageAndTheGraphicsPage) {
     EXPECT_FALSE(saveScreenshot("main_menu").empty());
     // 518 high: "Battle mode" at 300 - 259 + 148 + 130 + 35 + 15, its bar 480 wide.
     EXPECT_EQ(menu.main->height, 518);
-    EXPECT_TRUE(isBar(pixel(165, 369 - 13)));
-    EXPECT_TRUE(isBar(pixel(634, 369 + 13)));
-    EXPECT_TRUE(isSky(pixel(150, 369), 154));
-    EXPECT_FALSE(isSky(pixel(400, 100), 154)) << "the big logo";
+    EXPECT_TRUE(isBar(pixelAt(165, 369 - 13)));
+    EXPECT_TRUE(isBar(pixelAt(634, 369 + 13)));
+    EXPECT_TRUE(isSky(pixelAt(150, 369), 154));
+    EXPECT_FALSE(isSky(pixelAt(400, 100), 154)) << "the big logo";
 
     // Options, then Graphics, with the cursor moved to "Explosions".
     press({KEY_DOWN, KEY_DOWN, KEY_ENTER});
@@ -73,8 +74,8 @@ TEST_F(FrontendScreenshot, TheMainPageAndTheGraphicsPage) {
     ASSERT_EQ(menu.graphics->highlighted, 4);
     // 257 high: "Explosions" at 300 - 128.5 + 35 + 30 + 32 + 30 + 15.
     EXPECT_EQ(menu.graphics->height, 257);
-    EXPECT_TRUE(isBar(pixel(400, 313 - 13)));
-    EXPECT_TRUE(isSky(pixel(400, 313 - 20), 154));
+    EXPECT_TRUE(isBar(pixelAt(400, 313 - 13)));
+    EXPECT_TRUE(isSky(pixelAt(400, 313 - 20), 154));
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <vector>
 
 #include "framework/settings.h"
 #include "menu/menu.h"
+#include "support/test_support.h"
 
 namespace tumblast::test {
 
@@ -19,10 +19,8 @@ protected:
     static void press(std::initializer_list<int> scancodes);
     // Updates the tree until its open page is shown, with nothing pressed.
     static void showPage(Menu* tree, double dt = 10);
-    // The buffer pixel at (x, y), row 0 at the top: r, g, b.
-    static std::vector<int> pixel(int x, int y);
 
-    int savedSettings[SETTING_COUNT];
+    SettingsGuard savedSettings;
 };
 
 }  // namespace tumblast::test

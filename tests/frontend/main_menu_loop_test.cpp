@@ -1,6 +1,5 @@
 // The menu loop driven through its pages by keys, one step at a time, on the fake clock.
 #include <allegro.h>
-#include <unistd.h>
 
 #include <vector>
 
@@ -120,9 +119,8 @@ TEST_F(MainMenuLoop, EachFinalEntryGivesItsCode) {
 
 TEST_F(MainMenuLoop, TheMenuComesBackAtItsTopAfterAMatchUntilExit) {
     // The match reads misc/themes.ini from the current folder.
-    char previous[4096];
-    ASSERT_TRUE(getcwd(previous, sizeof previous));
-    ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
+    InFolder folder;
+    ASSERT_TRUE(folder.entered());
     MessageRecorder messages;
     currentClearColor = {0, 0, 0, 1};
     script = {
@@ -151,7 +149,6 @@ TEST_F(MainMenuLoop, TheMenuComesBackAtItsTopAfterAMatchUntilExit) {
     EXPECT_FLOAT_EQ(c[1], 154 / 255.0f);
     EXPECT_FLOAT_EQ(c[2], 1);
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(chdir(previous), 0);
 }
 
 TEST_F(MainMenuLoop, EveryOpeningFadesFirstAndStartsFromTheTop) {

@@ -216,8 +216,7 @@ void fuzz(const char* reader, const std::string& path, uint32_t seed, Read read)
 }
 
 TEST(Fuzz, SettingsFile) {
-    int saved[SETTING_COUNT];
-    std::memcpy(saved, settings, sizeof saved);
+    SettingsGuard saved;
     TempDir dir;
     fuzz("settings", "settings.ini", 1, [] {
         loadSettings();
@@ -232,7 +231,6 @@ TEST(Fuzz, SettingsFile) {
         loadSettings();
         for (int i = 0; i < SETTING_COUNT; i++) ASSERT_EQ(settings[i], read[i]) << settingInfo[i].key;
     });
-    std::memcpy(settings, saved, sizeof saved);
 }
 
 // A small glyph sheet, so that the metrics are what is read.

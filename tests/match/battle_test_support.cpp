@@ -1,6 +1,5 @@
 #include "battle_test_support.h"
 
-#include <unistd.h>
 
 #include "framework/frame_timer.h"
 #include "framework/sound_mixer.h"
@@ -55,9 +54,7 @@ void Watcher::update(double dt) {
 
 void BattleTest::SetUp() {
     MatchTest::SetUp();
-    char cwd[4096];
-    savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
+    ASSERT_TRUE(folder.entered());
     settings[SETTING_SPEED] = 0;
     // Loaded with the fixture's recorder in place, as the start-up loads them.
     loadFieldPictures();
@@ -67,7 +64,6 @@ void BattleTest::SetUp() {
 void BattleTest::TearDown() {
     BattleWatch::stop();
     releaseBattlefieldPictures();
-    if (chdir(savedFolder.c_str()) != 0) ADD_FAILURE() << "could not return to " << savedFolder;
     MatchTest::TearDown();
 }
 

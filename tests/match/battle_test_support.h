@@ -85,7 +85,7 @@ protected:
     // Everyone's tank but the named player's is destroyed on the spot.
     static void killAllBut(BattleMatch& match, const std::string& survivor);
 
-    std::string savedFolder;
+    InFolder folder;  // the program's, where the themes and pictures are read
 };
 
 }  // namespace tumblast::test

@@ -76,7 +76,6 @@ struct Roster {
 class MatchTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::memcpy(savedSettings, settings, sizeof settings);
         settings[SETTING_MUSIC] = 1;
         releaseInput();
         matchEvents.clear();
@@ -86,7 +85,6 @@ protected:
     void TearDown() override {
         soundMixer = nullptr;
         releaseInput();
-        std::memcpy(settings, savedSettings, sizeof settings);
     }
     static void releaseInput() {
         clear_keybuf();
@@ -101,7 +99,7 @@ protected:
     FakeClock clock;
     MessageRecorder messages;
     SoundMixer mixer;
-    int savedSettings[SETTING_COUNT];
+    SettingsGuard savedSettings;
 };
 
 }  // namespace tumblast::test

@@ -1,6 +1,5 @@
 // A quit request (SIGTERM, SIGINT) ends a match in whatever screen it comes.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -21,18 +20,7 @@ namespace {
 
 class MatchQuitTest : public MatchTest {
 protected:
-    // The theme is read from the current folder.
-    void SetUp() override {
-        MatchTest::SetUp();
-        char cwd[4096];
-        savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
-        ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
-    }
-    void TearDown() override {
-        if (chdir(savedFolder.c_str()) != 0) ADD_FAILURE() << "could not return to " << savedFolder;
-        MatchTest::TearDown();
-    }
-    std::string savedFolder;
+    InFolder folder;  // the theme is read from the current folder
 };
 
 TEST_F(MatchQuitTest, EachMatchEndsWithinAFewFramesWhereverTheRequestComes) {

@@ -12,6 +12,7 @@
 #include "match/joy_control.h"
 #include "match/key_control.h"
 #include "match/mouse_control.h"
+#include "support/test_support.h"
 
 using namespace tumblast;
 
@@ -24,13 +25,9 @@ class SwitchTest : public testing::Test {
 protected:
     void SetUp() override {
         releaseAll();
-        savedTap = settings[SETTING_TAP_SPEED];
-        savedSlow = settings[SETTING_SLOW_SHOOT];
     }
     void TearDown() override {
         releaseAll();
-        settings[SETTING_TAP_SPEED] = savedTap;
-        settings[SETTING_SLOW_SHOOT] = savedSlow;
     }
     static void releaseAll() {
         std::memset(const_cast<char*>(key), 0, KEY_MAX);
@@ -38,7 +35,7 @@ protected:
         for (int i = 0; i < MAX_JOYSTICKS; i++)
             for (int j = 0; j < MAX_JOYSTICK_BUTTONS; j++) joy[i].button[j].b = 0;
     }
-    int savedTap = 0, savedSlow = 0;
+    test::SettingsGuard savedSettings;
 };
 
 // One kind of switch, worked through Allegro's own input globals.

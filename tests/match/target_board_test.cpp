@@ -28,7 +28,7 @@ TEST(TargetBoard, StandsAtTheTopRightWithNoCounts) {
 
 // The three lines as they should read, right-aligned under each other with
 // their shadows.
-std::vector<unsigned char> expectedBoard(const std::vector<const char*>& lines) {
+ScreenPixels expectedBoard(const std::vector<const char*>& lines) {
     clearTo(0, 0, 0);
     tumblast::Font* wet = FontManager::instance()->getFont("wet");
     wet->setScale(0.4, 0.4);
@@ -57,7 +57,7 @@ TEST(TargetBoard, ShowsHitsShotsAndAccuracy) {
         b.shots = c.shots;
         clearTo(0, 0, 0);
         b.draw();
-        std::vector<unsigned char> drawn = backBuffer();
+        ScreenPixels drawn = backBuffer();
         EXPECT_FALSE(drawnBox().empty());
         EXPECT_TRUE(drawn == expectedBoard(c.lines));
     }
@@ -67,7 +67,7 @@ TEST(TargetBoard, ShowsHitsShotsAndAccuracy) {
     b.shots = 3;
     clearTo(0, 0, 0);
     b.draw();
-    std::vector<unsigned char> drawn = backBuffer();
+    ScreenPixels drawn = backBuffer();
     EXPECT_FALSE(drawn == expectedBoard({"Hits: 2", "Shots fired: 3", "Accuracy: 66.6%"}));
 }
 

@@ -2,8 +2,6 @@
 // Helpers of the target mode and computer player tests.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "platform/sound_library.h"
+#include "support/screen_pixels.h"
 #include "support/test_support.h"
 
 namespace tumblast::test {
@@ -67,40 +66,11 @@ private:
 };
 
 // The whole back buffer, for comparing two drawings.
-inline std::vector<unsigned char> backBuffer() {
-    std::vector<unsigned char> data(800 * 600 * 4);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, data.data());
-    return data;
-}
+inline ScreenPixels backBuffer() { return ScreenPixels(); }
 
 // The smallest box (edges included, y down) around the pixels that are not black.
-struct Box {
-    int left = 800, top = 600, right = -1, bottom = -1;
-    bool empty() const { return right < left; }
-    bool operator==(const Box& o) const {
-        return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
-    }
-};
-inline std::ostream& operator<<(std::ostream& out, const Box& b) {
-    return out << "[" << b.left << ".." << b.right << "] x [" << b.top << ".." << b.bottom << "]";
-}
-inline Box drawnBox() {
-    std::vector<unsigned char> data = backBuffer();
-    Box box;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
-            const unsigned char* p = &data[((599 - y) * 800 + x) * 4];
-            if (p[0] || p[1] || p[2]) {
-                box.left = std::min(box.left, x);
-                box.right = std::max(box.right, x);
-                box.top = std::min(box.top, y);
-                box.bottom = std::max(box.bottom, y);
-            }
-        }
-    return box;
-}
+using Box = ScreenPixels::Box;
+inline Box drawnBox() { return ScreenPixels().boxNot({0, 0, 0}); }
 
 inline void clearTo(float r, float g, float b) {
     glClearColor(r, g, b, 1);

@@ -1,7 +1,6 @@
 #include "target_watch.h"
 
 #include <allegro.h>
-#include <unistd.h>
 
 #include "battlefield/target.h"
 #include "framework/frame_timer.h"
@@ -68,9 +67,7 @@ void TargetWatcher::update(double dt) {
 void TargetTest::SetUp() {
     MatchTest::SetUp();
     settings[SETTING_SPEED] = 2;
-    char cwd[4096];
-    savedFolder = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    ASSERT_EQ(chdir(binaryFolder().c_str()), 0);
+    ASSERT_TRUE(folder.entered());
     loadBattlefieldPictures();
     caught = std::make_unique<MessageRecorder>();
 }
@@ -79,7 +76,6 @@ void TargetTest::TearDown() {
     TargetWatch::stop();
     caught.reset();
     releaseBattlefieldPictures();
-    if (chdir(savedFolder.c_str()) != 0) ADD_FAILURE() << "could not return to " << savedFolder;
     MatchTest::TearDown();
 }
 

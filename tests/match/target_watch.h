@@ -60,7 +60,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string savedFolder;
+    InFolder folder;  // the program's, where the themes and pictures are read
     // Loading the pictures ends the fixture's catching of message boxes; this takes it up again.
     std::unique_ptr<MessageRecorder> caught;
 };

@@ -23,7 +23,7 @@ Box drawnBoxOf(Entity& e) {
 }
 
 // What the counter should look like: the number with its shadow, as drawn by hand.
-std::vector<unsigned char> expectedNumber(const char* text, int x, int y, double scale) {
+ScreenPixels expectedNumber(const char* text, int x, int y, double scale) {
     clearTo(0, 0, 0);
     tumblast::Font* wet = FontManager::instance()->getFont("wet");
     wet->setScale(scale, scale);
@@ -78,7 +78,7 @@ TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
         clearTo(0, 0, 0);
         double pulseBefore = counter.pulse;
         counter.draw();
-        std::vector<unsigned char> drawn = backBuffer();
+        ScreenPixels drawn = backBuffer();
         if (!c.shown) {
             EXPECT_EQ(drawnBox(), Box());
             EXPECT_EQ(counter.lastShown, 1000) << "nothing shown, nothing noted";
@@ -178,7 +178,7 @@ TEST(TimeCounter, DrawsAtTheTopCentreLargerAtTheEnd) {
     TimeCounter c(1000, 1);
     c.update(800);  // 2 s left
     c.lastShown = 2;
-    std::vector<unsigned char> expected = expectedNumber("2", 400, 100, 1.3);
+    ScreenPixels expected = expectedNumber("2", 400, 100, 1.3);
     clearTo(0, 0, 0);
     c.draw();
     EXPECT_TRUE(backBuffer() == expected);
@@ -189,7 +189,7 @@ TEST(TimeCounter, WholePixelPlaces) {
     c.update(465);  // emphasis 0.3: x 136.8, y 44
     c.lastShown = 6;
     ASSERT_DOUBLE_EQ(c.x, 136.8);
-    std::vector<unsigned char> expected = expectedNumber("6", 136, 44, c.scale);
+    ScreenPixels expected = expectedNumber("6", 136, 44, c.scale);
     clearTo(0, 0, 0);
     c.draw();
     EXPECT_TRUE(backBuffer() == expected);

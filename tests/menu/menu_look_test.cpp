@@ -27,7 +27,7 @@ uint64_t lookOf(Menu* page) {
     return look.value;
 }
 
-std::vector<unsigned char> pictureOf(Menu* page) {
+ScreenPixels pictureOf(Menu* page) {
     BackBuffer buffer;
     buffer.clear();
     page->draw();
@@ -89,12 +89,12 @@ TEST_F(MenuLook, ChangesExactlyWithWhatThePageDraws) {
     page.transitionTo(MENU_SHOWN);
     showPage(&page);
     uint64_t look = lookOf(&page);
-    std::vector<unsigned char> picture = pictureOf(&page);
+    ScreenPixels picture = pictureOf(&page);
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
         c.apply();
         uint64_t nextLook = lookOf(&page);
-        std::vector<unsigned char> nextPicture = pictureOf(&page);
+        ScreenPixels nextPicture = pictureOf(&page);
         EXPECT_EQ(nextPicture != picture, c.changesPicture) << "the case itself";
         EXPECT_EQ(nextLook != look, c.changesPicture);
         look = nextLook;

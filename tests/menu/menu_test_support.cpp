@@ -2,7 +2,6 @@
 
 #include <allegro.h>
 
-#include <cstring>
 
 namespace tumblast::test {
 
@@ -14,7 +13,6 @@ int recordActivation(MenuOption* entry, int key) {
 }
 
 void MenuTest::SetUp() {
-    std::memcpy(savedSettings, settings, sizeof settings);
     savedJoysticks = num_joysticks;
     settings[SETTING_CYCLE_SPEED] = 2;
     menuAutoCycle = true;
@@ -28,7 +26,6 @@ void MenuTest::SetUp() {
 }
 
 void MenuTest::TearDown() {
-    std::memcpy(settings, savedSettings, sizeof settings);
     keyQueue.clear();
     mouse_b = 0;
     holdJoystickButton(false);
@@ -70,26 +67,13 @@ void BackBuffer::clear(float r, float g, float b) {
     glLoadIdentity();
 }
 
-void BackBuffer::read() {
-    std::vector<unsigned char> raw(800 * 600 * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, raw.data());
-    for (int row = 0; row < 600; row++) std::memcpy(&pixels[row * 2400], &raw[(599 - row) * 2400], 2400);
-}
-
 bool BackBuffer::litBox(int& left, int& top, int& right, int& bottom) const {
-    left = top = 100000;
-    right = bottom = -1;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++)
-            if (lit(x, y)) {
-                if (x < left) left = x;
-                if (x > right) right = x;
-                if (y < top) top = y;
-                if (y > bottom) bottom = y;
-            }
-    return right >= 0;
+    ScreenPixels::Box box = pixels.boxNot({0, 0, 0});
+    left = box.left;
+    top = box.top;
+    right = box.right;
+    bottom = box.bottom;
+    return !box.empty();
 }
 
 }  // namespace tumblast::test

@@ -10,6 +10,8 @@
 #include "framework/settings.h"
 #include "menu/menu.h"
 #include "menu/menu_option.h"
+#include "support/screen_pixels.h"
+#include "support/test_support.h"
 
 namespace tumblast::test {
 
@@ -55,20 +57,21 @@ protected:
     static bool runUntil(Menu* page, int state, double dt = 10, int limit = 200);
     static void holdJoystickButton(bool held);
 
-    int savedSettings[SETTING_COUNT];
+    SettingsGuard savedSettings;
     int savedJoysticks = 0;
 };
 
-// The back buffer in buffer orientation: RGB, row 0 at the top.
+// The back buffer as last read, row 0 at the top.
 class BackBuffer {
 public:
     void clear(float r = 0, float g = 0, float b = 0);
-    void read();
-    const unsigned char* at(int x, int y) const { return &pixels[(y * 800 + x) * 3]; }
+    void read() { pixels = ScreenPixels(); }
+    // Red, green, blue and alpha.
+    const unsigned char* at(int x, int y) const { return pixels.rgba(x, y); }
     bool lit(int x, int y) const { return at(x, y)[0] + at(x, y)[1] + at(x, y)[2] > 0; }
     // The smallest box around every lit pixel; false when nothing is lit.
     bool litBox(int& left, int& top, int& right, int& bottom) const;
-    std::vector<unsigned char> pixels = std::vector<unsigned char>(800 * 600 * 3);
+    ScreenPixels pixels;
 };
 
 }  // namespace tumblast::test

@@ -1,8 +1,10 @@
 #include "support/test_support.h"
 
 #include <allegro.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include "framework/settings.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
+#include "support/screen_pixels.h"
 
 namespace tumblast::test {
 
@@ -58,16 +61,30 @@ FakeClock::~FakeClock() {
     setCounterSource(nullptr);
 }
 
-TempDir::TempDir() {
+SettingsGuard::SettingsGuard() : saved(settings, settings + SETTING_COUNT) {}
+SettingsGuard::~SettingsGuard() { std::copy(saved.begin(), saved.end(), settings); }
+
+InFolder::InFolder(const std::string& folder) {
     char cwd[4096];
     previous = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    inside = chdir(folder.c_str()) == 0;
+    if (!inside) ADD_FAILURE() << "could not enter " << folder;
+}
+
+InFolder::~InFolder() {
+    if (inside && chdir(previous.c_str()) != 0) ADD_FAILURE() << "could not return to " << previous;
+}
+
+TempDir::TempDir() {
     char pattern[] = "/tmp/tumblast-test-XXXXXX";
-    dir = mkdtemp(pattern);
-    if (chdir(dir.c_str()) != 0) std::abort();
+    if (!mkdtemp(pattern)) std::abort();
+    dir = pattern;
+    folder = std::make_unique<InFolder>(dir);
+    if (!folder->entered()) std::abort();
 }
 
 TempDir::~TempDir() {
-    if (chdir(previous.c_str()) != 0) std::abort();
+    folder.reset();
     std::string command = "rm -rf '" + dir + "'";
     if (std::system(command.c_str()) != 0) std::fprintf(stderr, "could not remove %s\n", dir.c_str());
 }
@@ -86,12 +103,8 @@ std::string TempDir::read(const std::string& name) const {
 std::string binaryFolder() { return programFolder; }
 
 bool drawnSinceLastCall() {
-    static const unsigned char marker[3] = {255, 0, 255};
-    unsigned char seen[3];
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, seen);
-    bool drawn = seen[0] != marker[0] || seen[1] != marker[1] || seen[2] != marker[2];
+    Rgb seen = pixelAt(0, 599);  // where the marker below goes
+    bool drawn = seen.r != 255 || seen.g != 0 || seen.b != 255;
     float clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     glEnable(GL_SCISSOR_TEST);
@@ -107,16 +120,14 @@ std::string saveScreenshot(const std::string& name) {
     std::string folder = binaryFolder() + "test-output";
     std::string mk = "mkdir -p '" + folder + "'";
     if (std::system(mk.c_str()) != 0) return "";
-    std::vector<unsigned char> pixels(800 * 600 * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, 800, 600, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    ScreenPixels screen;
     // A binary PPM, turned into PNG by ImageMagick when it is there.
     std::string ppm = folder + "/" + name + ".ppm";
     FILE* f = std::fopen(ppm.c_str(), "wb");
     if (!f) return "";
     std::fprintf(f, "P6\n800 600\n255\n");
-    for (int row = 599; row >= 0; row--) std::fwrite(&pixels[row * 800 * 3], 1, 800 * 3, f);
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++) std::fwrite(screen.rgba(x, y), 1, 3, f);
     std::fclose(f);
     std::string png = folder + "/" + name + ".png";
     std::string convert = "/usr/bin/convert '" + ppm + "' '" + png + "' 2>/dev/null && rm -f '" + ppm + "'";

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,41 @@ public:
     static void advanceSeconds(double s) { now += static_cast<int64_t>(s * 1e9 + 0.5); }
 };
 
+// When the shared test main's initGame returned.
+extern std::chrono::steady_clock::time_point startupFinished;
+
+// The folder of the test program, where the data folders are linked.
+std::string binaryFolder();
+
+// Puts every setting back as the object found it.
+class SettingsGuard {
+public:
+    SettingsGuard();
+    ~SettingsGuard();
+    SettingsGuard(const SettingsGuard&) = delete;
+    SettingsGuard& operator=(const SettingsGuard&) = delete;
+
+private:
+    std::vector<int> saved;
+};
+
+// Makes a folder the current one for the object's life; by default the
+// program's folder, where misc/ and gfx/ are linked (the game opens its files
+// relative to the current folder). A folder that cannot be entered or left
+// fails the test.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder = binaryFolder());
+    ~InFolder();
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    bool entered() const { return inside; }
+
+private:
+    std::string previous;
+    bool inside = false;
+};
+
 // A fresh empty directory made the current one for the object's life.
 class TempDir {
 public:
@@ -40,14 +76,8 @@ public:
 
 private:
     std::string dir;
-    std::string previous;
+    std::unique_ptr<InFolder> folder;
 };
-
-// When the shared test main's initGame returned.
-extern std::chrono::steady_clock::time_point startupFinished;
-
-// The folder of the test program, where the data folders are linked.
-std::string binaryFolder();
 
 // Tells whether a frame was drawn between two calls: each call leaves a marker
 // pixel in a corner of the back buffer that the next frame's clear wipes out.
