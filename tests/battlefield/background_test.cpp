@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <deque>
 #include <vector>
 
+#include "battlefield/battlefield_test_support.h"
 #include "battlefield/cloud.h"
 #include "battlefield/target.h"
 #include "battlefield/terrain.h"
@@ -23,25 +23,6 @@ using tumblast::test::MessageRecorder;
 using tumblast::test::TempDir;
 
 namespace {
-
-std::deque<int> script;
-int draws = 0;
-int scriptedSource() {
-    draws++;
-    if (script.empty()) return 0;
-    int value = script.front();
-    script.pop_front();
-    return value;
-}
-
-struct ScriptedRandom {
-    ScriptedRandom() {
-        script.clear();
-        draws = 0;
-        setRandomSource(scriptedSource);
-    }
-    ~ScriptedRandom() { setRandomSource(nullptr); }
-};
 
 // Three untextured cloud pictures, three clouds on screen.
 struct HandMadeTheme : Theme {
@@ -103,19 +84,17 @@ TEST(Background, CloudChanceFollowsTheMeanPlaceOfTheClouds) {
         HandMadeTheme theme;
         theme.cloudsOnScreen = c.onScreen;
         Sky sky(&theme, c.xs);
-        ScriptedRandom random;
-        script = {c.r, 2, 0, 0};
+        test::ScriptedRandom random({c.r, 2, 0, 0}, 0);
         sky.background.update(1);
         EXPECT_EQ(sky.world.countType(TYPE_CLOUD), static_cast<int>(c.xs.size()) + (c.spawns ? 1 : 0));
-        EXPECT_EQ(draws, c.spawns ? 4 : 1) << "one draw every update, then the new cloud's";
+        EXPECT_EQ(test::ScriptedRandom::reads, c.spawns ? 4 : 1) << "one draw every update, then the new cloud's";
     }
 }
 
 TEST(Background, ASpawnedCloudComesInFromTheRight) {
     HandMadeTheme theme;
     Sky sky(&theme, {-100});
-    ScriptedRandom random;
-    script = {0, 2, 32767, 0};
+    test::ScriptedRandom random({0, 2, 32767, 0}, 0);
     sky.background.update(1);
     auto clouds = sky.world.listType(TYPE_CLOUD);
     ASSERT_EQ(clouds.size(), 2u);
@@ -132,13 +111,13 @@ TEST(Background, ASpawnedCloudComesInFromTheRight) {
 
 TEST(Background, TheChanceCountsUpdatesNotTime) {
     HandMadeTheme theme;
-    ScriptedRandom random;
+    test::ScriptedRandom random({}, 0);
     for (double dt : {0.1, 100.0}) {
         Sky sky(&theme, {0});
-        draws = 0;
-        script = {9831, 9831, 9831};
+        test::ScriptedRandom::reads = 0;
+        test::ScriptedRandom::set({9831, 9831, 9831});
         for (int i = 0; i < 3; i++) sky.background.update(dt);
-        EXPECT_EQ(draws, 3);
+        EXPECT_EQ(test::ScriptedRandom::reads, 3);
         EXPECT_EQ(sky.world.countType(TYPE_CLOUD), 1);
     }
 }

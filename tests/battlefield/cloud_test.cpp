@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <deque>
-
+#include "battlefield/battlefield_test_support.h"
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/gl.h"
@@ -14,23 +13,10 @@ using namespace tumblast;
 
 namespace {
 
-std::deque<int> script;
-int draws = 0;
-int scriptedSource() {
-    draws++;
-    if (script.empty()) return 0;
-    int value = script.front();
-    script.pop_front();
-    return value;
-}
-
 // Two cloud pictures without textures, in a layer from y = 20 to y = 220.
 class CloudTest : public testing::Test {
 protected:
     void SetUp() override {
-        script.clear();
-        draws = 0;
-        setRandomSource(scriptedSource);
         theme.cloudsCount = 2;
         theme.cloudsLayerTop = 20;
         theme.cloudsLayerBottom = 220;
@@ -40,14 +26,14 @@ protected:
         theme.clouds[1].width = 50;
         theme.clouds[1].height = 20;
     }
-    void TearDown() override { setRandomSource(nullptr); }
+    test::ScriptedRandom random = test::ScriptedRandom({}, 0);
     Theme theme;
 };
 
 TEST_F(CloudTest, ASpawnedCloudStartsJustBeyondTheRightEdge) {
-    script = {32767, 0};  // y at the bottom of the layer, the slowest speed
+    test::ScriptedRandom::set({32767, 0});  // y at the bottom of the layer, the slowest speed
     Cloud cloud(&theme, 1, true);
-    EXPECT_EQ(draws, 2) << "no draw for x";
+    EXPECT_EQ(test::ScriptedRandom::reads, 2) << "no draw for x";
     EXPECT_EQ(cloud.x, 801);
     EXPECT_FLOAT_EQ(cloud.y, 220 - 20);
     EXPECT_FLOAT_EQ(cloud.speed, -0.02);
@@ -59,17 +45,17 @@ TEST_F(CloudTest, ASpawnedCloudStartsJustBeyondTheRightEdge) {
 }
 
 TEST_F(CloudTest, APlacedCloudDrawsItsPlaceFirst) {
-    script = {0, 0, 32767};  // x at the far left, y at the top, the fastest speed
+    test::ScriptedRandom::set({0, 0, 32767});  // x at the far left, y at the top, the fastest speed
     Cloud left(&theme, 0, false);
     EXPECT_FLOAT_EQ(left.x, -100);
     EXPECT_FLOAT_EQ(left.y, 20);
     EXPECT_FLOAT_EQ(left.speed, -0.05);
-    script = {32767, 16384, 16384};
+    test::ScriptedRandom::set({32767, 16384, 16384});
     Cloud right(&theme, 0, false);
     EXPECT_FLOAT_EQ(right.x, 800);
     EXPECT_NEAR(right.y, 20 + 0.5 * (220 - 40 - 20), 0.01) << "the whole cloud lies within the layer";
     EXPECT_NEAR(right.speed, -0.035, 1e-5);
-    EXPECT_EQ(draws, 6);
+    EXPECT_EQ(test::ScriptedRandom::reads, 6);
 }
 
 TEST_F(CloudTest, StaysInsideItsBandWhateverWayTheBandIsGiven) {
@@ -87,7 +73,7 @@ TEST_F(CloudTest, StaysInsideItsBandWhateverWayTheBandIsGiven) {
     for (const Case& c : cases) {
         theme.cloudsLayerTop = c.top;
         theme.cloudsLayerBottom = c.bottom;
-        script = {0, 0, 32767, 0};
+        test::ScriptedRandom::set({0, 0, 32767, 0});
         Cloud high(&theme, 0, true), low(&theme, 0, true);
         EXPECT_FLOAT_EQ(high.y, c.highest) << c.top << " to " << c.bottom;
         EXPECT_FLOAT_EQ(low.y, c.lowest) << c.top << " to " << c.bottom;
