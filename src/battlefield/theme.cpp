@@ -64,6 +64,10 @@ Theme* Theme::load(const char* name) {
         delete theme;
         return nullptr;
     }
+    // The backdrop lands on whole pixels at its own size: the nearest texel is the filtered one.
+    glBindTexture(GL_TEXTURE_2D, theme->background->texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
     // Without pictures there is nothing to make a cloud of, so none may be placed.
     if (theme->cloudsCount < 1) {
