@@ -2,6 +2,8 @@
 
 #include <allegro.h>
 
+#include "platform/display.h"
+
 namespace tumblast {
 
 std::list<int> keyQueue;
@@ -10,8 +12,9 @@ void installKeyboard() {
     install_keyboard();
     // With its own repeat off, Allegro ignores a press of a key that is
     // already down, so a held key reaches the buffer once however long it is
-    // held; its X driver keeps the key down through the server's repeats.
+    // held, as long as the X server's repeats come without releases.
     set_keyboard_rate(0, 0);
+    reportKeyRepeatsAsPresses();
 }
 
 void pollKeys() {

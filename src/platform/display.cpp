@@ -1,5 +1,8 @@
 #include "platform/display.h"
 
+#include <allegro.h>
+#include <xalleg.h>
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -37,6 +40,13 @@ int onLostDisplay(Display* display) {
 }
 
 }  // namespace
+
+void reportKeyRepeatsAsPresses() {
+    if (!_xwin.display) return;
+    XLOCK();
+    XkbSetDetectableAutoRepeat(_xwin.display, 1, nullptr);
+    XUNLOCK();
+}
 
 void endOnLostDisplay(void (*beforeEnd)()) {
     mainThread = pthread_self();

@@ -2,6 +2,13 @@
 
 namespace tumblast {
 
+// Asks the X server to send the repeats of a held key as presses alone,
+// without a release before each, so the key stays down between them.
+// Allegro's driver drops such a release only when the press behind it has
+// already been read; on a busy machine the two arrive apart and a held key
+// reads as let go and pressed again.
+void reportKeyRepeatsAsPresses();
+
 // From now on a lost X connection ends the process with exit code 1, after
 // beforeEnd has run on the calling (main) thread: inside the failed X call
 // when that is on the main thread, else at its next endIfDisplayLost. Xlib's
