@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
@@ -521,6 +522,8 @@ TEST_F(TargetTest, WithoutItsThemeTheMatchEndsAtOnce) {
 // The field during a run: the tank with a shell on its way, three targets
 // (one just replaced, its bonus rising where it stood), the board and the clock.
 TEST_F(TargetTest, ScreenshotOfARunAndOfItsResults) {
+    // Targets placed where the shell does not reach them before the picture.
+    std::srand(5);
     Roster roster(1);
     roster.controls[0]->onPoll = [](ScriptedControl& c, double) {
         if (c.polls == 50) return TankCommand::StartCharge;
