@@ -166,8 +166,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExplosionFlames,
 
 class ExplosionDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::loadPictures(Explosion::loadSprites); }
-    static void TearDownTestSuite() { Explosion::unloadSprites(); }
+    // Drawing leaves its blend modes on the shared sprites: each test loads them afresh.
+    void SetUp() override { test::loadPictures(Explosion::loadSprites); }
+    void TearDown() override { Explosion::unloadSprites(); }
     test::SettingsGuard guard;
 };
 
