@@ -153,6 +153,12 @@ void Terrain::draw() {
 
 void Terrain::loadTextures() {
     soilTexture = loadTexture("gfx/terrain/soil_texture.tga", GL_RGB8, 0);
+    // The soil lands on whole pixels at its own size: the nearest texel is the filtered one.
+    if (soilTexture) {
+        glBindTexture(GL_TEXTURE_2D, *soilTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     grassTexture = loadTexture("gfx/terrain/grass_texture.tga", GL_RGBA8, AGL_TEXTURE_MASKED);
     if (grassTexture) {
         glBindTexture(GL_TEXTURE_2D, *grassTexture);
