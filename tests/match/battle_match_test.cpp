@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include "battlefield/background.h"
 #include "battlefield/terrain.h"
@@ -420,6 +421,9 @@ TEST_F(BattleTest, PHeldDownPausesOnce) {
             down = keys.down("p");
             downAt = Clock::now();
         }
+        // The fake clock runs steps as fast as the machine draws; a millisecond
+        // a step keeps the real seconds of the hold inside the round's step limit.
+        if (down) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (down && !up && Clock::now() - downAt > std::chrono::seconds(2)) {
             up = keys.up("p");
             upAt = Clock::now();

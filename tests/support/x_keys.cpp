@@ -43,11 +43,19 @@ XKeys::XKeys() {
 }
 
 XKeys::~XKeys() {
+    for (const std::string& name : held) xdotool("keyup " + name);
     if (display) XCloseDisplay(x(display));
 }
 
-bool XKeys::down(const std::string& name) { return xdotool("keydown " + name) == 0; }
-bool XKeys::up(const std::string& name) { return xdotool("keyup " + name) == 0; }
+bool XKeys::down(const std::string& name) {
+    held.insert(name);
+    return xdotool("keydown " + name) == 0;
+}
+
+bool XKeys::up(const std::string& name) {
+    held.erase(name);
+    return xdotool("keyup " + name) == 0;
+}
 
 int XKeys::pressesSeen() {
     XEvent event;
