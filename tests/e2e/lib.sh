@@ -4,7 +4,12 @@ CONVERT=/usr/bin/convert
 # Where a failed run leaves its last screen: the folder the test was started in.
 SHOT_FOLDER=$PWD
 
-fail() { echo "FAIL: $*"; exit 1; }
+# A message box the game put up says why it stopped; its text goes with the failure.
+fail() {
+    echo "FAIL: $*"
+    pgrep -a xmessage | sed 's/^[0-9]* /  message box open: /'
+    exit 1
+}
 
 # Waits for the visible game window and prints its id.
 wait_for_window() {
