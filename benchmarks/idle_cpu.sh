@@ -83,29 +83,8 @@ xdotool keydown space; sleep 0.1; xdotool keyup space
 # The fade and the main page's entrance are over well within this.
 sleep 3
 
-# Clock ticks of every thread: main thread, renderer (Mesa's llvmpipe), the rest.
-ticks() {
-    local task main=0 renderer=0 other=0 t
-    for task in /proc/$pid/task/*; do
-        t=$(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null) || continue
-        if [ "${task##*/}" = "$pid" ]; then
-            main=$((main + t))
-        elif grep -q '^llvmpipe' "$task/comm" 2>/dev/null; then
-            renderer=$((renderer + t))
-        else
-            other=$((other + t))
-        fi
-    done
-    echo "$main $renderer $other"
-}
-hz=$(getconf CLK_TCK)
-read -r main0 renderer0 other0 <<<"$(ticks)"
-start=$(date +%s.%N)
+. "$here/thread_cpu.sh"
+{ read -r main0 renderer0 other0; read -r start; } < <(thread_ticks "$pid")
 sleep "$seconds"
-read -r main1 renderer1 other1 <<<"$(ticks)"
-end=$(date +%s.%N)
-awk -v m=$((main1 - main0)) -v r=$((renderer1 - renderer0)) -v o=$((other1 - other0)) -v hz="$hz" \
-    -v s="$start" -v e="$end" 'BEGIN {
-        k = 100 / hz / (e - s)
-        printf "%.2f (main thread %.2f, renderer %.2f, other threads %.2f)\n", k * (m + r + o), k * m, k * r, k * o
-    }'
+{ read -r main1 renderer1 other1; read -r end; } < <(thread_ticks "$pid")
+print_share "" "$main0" "$renderer0" "$other0" "$start" "$main1" "$renderer1" "$other1" "$end"

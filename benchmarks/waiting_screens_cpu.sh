@@ -54,24 +54,13 @@ finish() {
 }
 trap finish EXIT
 
-# Clock ticks of every thread: main thread, renderer (Mesa's llvmpipe), the
-# rest; one reader, so that the sample is quick beside the screen's seconds.
-ticks() {
-    awk -v pid="$pid" '{ t = $14 + $15; if ($1 == pid) m += t; else if ($2 ~ /^\(llvmpipe/) r += t; else o += t }
-        END { print m + 0, r + 0, o + 0 }' /proc/"$pid"/task/*/stat 2>/dev/null
-    date +%s.%N
-}
-hz=$(getconf CLK_TCK)
+. "$here/thread_cpu.sh"
 while read -r event name; do
     if [ "$event" = start ]; then
-        { read -r main0 renderer0 other0; read -r start; } < <(ticks)
+        { read -r main0 renderer0 other0; read -r start; } < <(thread_ticks "$pid")
     elif [ "$event" = end ]; then
-        { read -r main1 renderer1 other1; read -r end; } < <(ticks)
-        awk -v n="$name" -v m=$((main1 - main0)) -v r=$((renderer1 - renderer0)) -v o=$((other1 - other0)) \
-            -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
-                k = 100 / hz / (e - s)
-                printf "%s %.2f (main thread %.2f, renderer %.2f, other threads %.2f)\n", n, k * (m + r + o), k * m, k * r, k * o
-            }'
+        { read -r main1 renderer1 other1; read -r end; } < <(thread_ticks "$pid")
+        print_share "$name" "$main0" "$renderer0" "$other0" "$start" "$main1" "$renderer1" "$other1" "$end"
     fi
 done <lines
 wait "$pid"
