@@ -21,7 +21,7 @@ void fadeClearColor(float r, float g, float b, float a, double duration) {
             glClearColor(currentClearColor.r * (1 - u) + r * u, currentClearColor.g * (1 - u) + g * u,
                          currentClearColor.b * (1 - u) + b * u, 1);
         };
-        fade.draw = [](double) {
+        fade.draw = [] {
             glClear(GL_COLOR_BUFFER_BIT);
             allegro_gl_flip();
         };

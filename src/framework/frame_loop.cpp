@@ -11,14 +11,13 @@ bool runFrames(FrameTimer& timer, const Frames& frames) {
         if (frames.done && frames.done()) return true;
         if (quitRequestedOrEndOnLostDisplay()) return false;
         double dt = timer.tick() * 100;
-        double frameTime = dt * (timer.stepsLeft + 1);
         if (frames.begin) frames.begin(dt);
         if (frames.step) {
             do {
                 if (!frames.step(dt)) return true;
             } while (timer.nextStep() > 0);
         }
-        if (frames.draw) frames.draw(frameTime);
+        if (frames.draw) frames.draw();
     }
 }
 

@@ -22,8 +22,8 @@ struct Frames {
     // One logic step of dt centiseconds, run once or twice a frame. False ends
     // the frames at once, this frame undrawn.
     std::function<bool(double dt)> step;
-    // After the steps, given the frame's logic time in centiseconds.
-    std::function<void(double frameTime)> draw;
+    // After the steps.
+    std::function<void()> draw;
 };
 
 // The game's frame loop: frames paced by the timer until `done`, a step or the

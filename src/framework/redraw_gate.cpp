@@ -6,7 +6,7 @@ namespace tumblast {
 
 RedrawGate::RedrawGate(ExposureSource exposed_) : exposed(exposed_ ? exposed_ : takeWindowExposure) {}
 
-bool RedrawGate::shouldDraw(uint64_t look, double) {
+bool RedrawGate::shouldDraw(uint64_t look) {
     if (look != lastLook) {
         lastLook = look;
         owed = 2;

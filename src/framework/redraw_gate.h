@@ -12,9 +12,9 @@ public:
     using ExposureSource = bool (*)();
     explicit RedrawGate(ExposureSource exposed = nullptr);  // null: the game's window
 
-    // Once per frame: the frame's logic time in centiseconds and the look of what
-    // it would show. True when the frame is to be drawn and flipped.
-    bool shouldDraw(uint64_t look, double elapsed);
+    // Once per frame, given the look of what it would show. True when the
+    // frame is to be drawn and flipped.
+    bool shouldDraw(uint64_t look);
 
 private:
     ExposureSource exposed;

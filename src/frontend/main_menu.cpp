@@ -211,7 +211,7 @@ int MainMenu::showUntilResult() {
         pollKeys();
         return true;
     };
-    menu.draw = [&](double frameTime) { frames.present(frameTime); };
+    menu.draw = [&] { frames.present(); };
     return runFrames(*timer, menu) ? result : -1;
 }
 
@@ -234,7 +234,7 @@ bool MainMenu::askController(Player* player) {
         if (screen->control && screen->getState() == MENU_SHOWN) screen->transitionTo(MENU_HIDDEN);
         return true;
     };
-    capture.draw = [&](double frameTime) { frames.present(frameTime); };
+    capture.draw = [&] { frames.present(); };
     bool captured = runFrames(*timer, capture);
     player->control = screen->control;
     delete screen;

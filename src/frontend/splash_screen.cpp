@@ -57,8 +57,8 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
         Frames leadIn;
         leadIn.done = [&] { return skipped || elapsed >= delay; };
         leadIn.begin = [&](double dt) { elapsed += dt; };
-        leadIn.draw = [&](double frameTime) {
-            blank.present(frameTime);
+        leadIn.draw = [&] {
+            blank.present();
             pollKeys();
             skipped = !keyQueue.empty();
         };
@@ -82,7 +82,7 @@ bool SplashScreen::playPage(Menu* page, double delay, double hold) {
         skipped = !keyQueue.empty();
         return !skipped;
     };
-    shown.draw = [&](double frameTime) { frames.present(frameTime); };
+    shown.draw = [&] { frames.present(); };
     return !runFrames(timer, shown) || skipped;
 }
 

@@ -105,7 +105,7 @@ int BattleMatch::playRound() {
         }
         return true;
     };
-    round.draw = [&](double) { drawFrame(world); };
+    round.draw = [&] { drawFrame(world); };
     if (!runFrames(*timer, round)) result = ROUND_LEFT;
     slideOut(world, true);
 

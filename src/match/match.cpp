@@ -66,7 +66,7 @@ bool Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
         }
         return true;
     };
-    wait.draw = [&](double frameTime) { frames.present(frameTime); };
+    wait.draw = [&] { frames.present(); };
     return runFrames(pace, wait);
 }
 
@@ -80,7 +80,7 @@ bool Match::slideOut(World* world, bool musicFirst) {
         if (!musicFirst) setMusicFromSlide(world);
         return true;
     };
-    slide.draw = [&](double) { drawFrame(world); };
+    slide.draw = [&] { drawFrame(world); };
     return runFrames(*timer, slide);
 }
 

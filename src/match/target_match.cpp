@@ -112,7 +112,7 @@ int TargetMatch::playMatch() {
         if (result == 0) checkTargets();
         return true;
     };
-    run.draw = [&](double) { drawFrame(world); };
+    run.draw = [&] { drawFrame(world); };
     if (!runFrames(*timer, run)) result = RUN_LEFT;
     slideOut(world, false);
 

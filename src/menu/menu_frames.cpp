@@ -8,13 +8,13 @@ namespace tumblast {
 
 MenuFrames::MenuFrames(Menu* tree_, unsigned int clearMask_) : tree(tree_), clearMask(clearMask_) {}
 
-bool MenuFrames::present(double elapsed) {
+bool MenuFrames::present() {
     float clearColor[4];
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
     Look look;
     look.add(clearColor);
     if (tree) tree->addLook(look);
-    if (!gate.shouldDraw(look.value, elapsed)) return false;
+    if (!gate.shouldDraw(look.value)) return false;
     glClear(clearMask);
     if (tree) {
         glLoadIdentity();

@@ -13,9 +13,9 @@ public:
     // A null tree: the screen shows its clear colour alone.
     MenuFrames(Menu* tree, unsigned int clearMask);
 
-    // After a frame's logic steps, given their time in centiseconds: clears,
-    // draws the tree and flips, when the gate asks for it. Returns whether it did.
-    bool present(double elapsed);
+    // After a frame's logic steps: clears, draws the tree and flips, when the
+    // gate asks for it. Returns whether it did.
+    bool present();
 
     RedrawGate gate;
 

@@ -50,7 +50,7 @@ TEST(RedrawGate, DrawsChangesAndUncoveredWindowsTwiceAndRestsOtherwise) {
         script = c.frames;
         RedrawGate gate(scriptedExposure);
         for (frameAt = 0; frameAt < c.frames.size(); frameAt++)
-            EXPECT_EQ(gate.shouldDraw(c.frames[frameAt].look, 1), c.frames[frameAt].draws) << "frame " << frameAt;
+            EXPECT_EQ(gate.shouldDraw(c.frames[frameAt].look), c.frames[frameAt].draws) << "frame " << frameAt;
     }
 }
 

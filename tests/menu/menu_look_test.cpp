@@ -139,7 +139,7 @@ TEST_F(MenuLook, AScreenDrawsItsChangesAndRestsBetweenThem) {
     std::vector<bool> drawn;
     auto frame = [&](std::function<void()> logic) {
         logic();
-        frames.present(1);
+        frames.present();
         drawn.push_back(drawnSinceLastCall());
     };
     while (page.getState() != MENU_SHOWN) frame([&] { page.update(10); });
