@@ -24,7 +24,7 @@ if [ -z "${IDLE_INSIDE_X:-}" ]; then
     display_option=(-a)
     [ -n "${IDLE_DISPLAY:-}" ] && display_option=(-n "$IDLE_DISPLAY")
     measure() {
-        IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24" bash "$0" "$1" 1 "$seconds"
+        IDLE_INSIDE_X=1 xvfb-run "${display_option[@]}" -s "-screen 0 1024x768x24 -noreset" bash "$0" "$1" 1 "$seconds"
     }
     median() {
         sort -g | awk '{ v[NR] = $1 }

@@ -15,7 +15,7 @@ seconds=${3:-10}
 if [ -z "${WAITING_INSIDE_X:-}" ]; then
     results=$(mktemp)
     for run in $(seq 1 "$runs"); do
-        WAITING_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24" bash "$0" "$program" 1 "$seconds" |
+        WAITING_INSIDE_X=1 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" bash "$0" "$program" 1 "$seconds" |
             sed "s/^/$run /" | tee -a "$results" || echo "run $run failed" >&2
     done
     # Per screen: the median share, and the median of its ratio to the menu of the same run.

@@ -153,7 +153,7 @@ free_display() {
 
 run_play_command() {
     local root=$work/play command="bash scripts/play.sh" log=$work/play.log display=$1 started window="" geometry
-    Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$display" -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 1 100); do
         DISPLAY=:$display xdotool getdisplaygeometry >/dev/null 2>&1 && break
