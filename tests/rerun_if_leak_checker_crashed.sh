@@ -1,8 +1,9 @@
-#!/usr/bin/env bash
+#!/bin/sh
 # Runs a test command of the sanitizer build. When the leak checker itself
 # crashed at exit ("Tracer caught signal ..."), that run says nothing about
 # leaks or the test, so the command runs once more and that run counts.
 # Leaks found and every other failure count at once.
+# Plain sh: the sound tests preload Allegro, and bash crashes with it loaded.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 # Into a file, not a pipe: a child left behind holding the output must not
