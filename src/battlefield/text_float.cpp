@@ -25,8 +25,8 @@ void TextFloat::draw() {
     Font* wet = FontManager::instance()->getFont("wet");
     if (!wet) return;
     wet->setScale(scale, scale);
-    wet->drawTextColored(x + 1, y + 1, 0.5, 0.5, 0, 0, 0, static_cast<float>(alpha), text.c_str());
-    wet->drawTextColored(x, y, 0.5, 0.5, color[0], color[1], color[2], color[3], text.c_str());
+    const float shadow[4] = {0, 0, 0, static_cast<float>(alpha)};
+    wet->drawShadowedText(x, y, 0.5, 0.5, 1, shadow, color, text.c_str());
 }
 
 bool TextFloat::isAlive() { return alpha > 0; }

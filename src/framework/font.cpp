@@ -181,6 +181,23 @@ void Font::printfColored(double x, double y, double alignX, double alignY, float
     drawText(x, y, alignX, alignY, textBuffer);
 }
 
+void Font::drawShadowedText(double x, double y, double alignX, double alignY, double offset,
+                            const float shadowColor[4], const float textColor[4], const char* text) {
+    const float* s = shadowColor;
+    const float* c = textColor;
+    drawTextColored(x + offset, y + offset, alignX, alignY, s[0], s[1], s[2], s[3], text);
+    drawTextColored(x, y, alignX, alignY, c[0], c[1], c[2], c[3], text);
+}
+
+void Font::printfShadowed(double x, double y, double alignX, double alignY, double offset, const float shadowColor[4],
+                          const float textColor[4], const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(textBuffer, sizeof textBuffer, format, args);
+    va_end(args);
+    drawShadowedText(x, y, alignX, alignY, offset, shadowColor, textColor, textBuffer);
+}
+
 FontManager* FontManager::instance() {
     if (!registry) registry = new FontManager;
     return registry;

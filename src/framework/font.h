@@ -29,6 +29,11 @@ public:
         __attribute__((format(printf, 6, 7)));
     void printfColored(double x, double y, double alignX, double alignY, float r, float g, float b, float a,
                        const char* format, ...) __attribute__((format(printf, 10, 11)));
+    // `text` in `textColor` over its shadow, `offset` units right and down in `shadowColor`.
+    void drawShadowedText(double x, double y, double alignX, double alignY, double offset, const float shadowColor[4],
+                          const float textColor[4], const char* text);
+    void printfShadowed(double x, double y, double alignX, double alignY, double offset, const float shadowColor[4],
+                        const float textColor[4], const char* format, ...) __attribute__((format(printf, 9, 10)));
 
     // Width of a text at scale 1, in drawing units.
     double textWidth(const char* text) const;

@@ -20,13 +20,13 @@ void Scoreboard::draw() {
     Font* font = FontManager::instance()->getFont("wet");
     if (!font) return;
     font->setScale(0.4, 0.4);
+    const float shadow[4] = {0, 0, 0, 0.4f};
     for (int i = 0; i < playerCount; i++) {
         const Player* p = players[i];
+        const float line[4] = {0.3f + 0.7f * p->r, 0.3f + 0.7f * p->g, 0.3f + 0.7f * p->b, 0.6f};
         int left = static_cast<int>(x);
         int top = static_cast<int>(y + 18 * i);
-        font->printfColored(left + 1, top + 1, 1, 0, 0, 0, 0, 0.4f, "%s: %d", p->name.c_str(), p->wins);
-        font->printfColored(left, top, 1, 0, 0.3f + 0.7f * p->r, 0.3f + 0.7f * p->g, 0.3f + 0.7f * p->b, 0.6f,
-                            "%s: %d", p->name.c_str(), p->wins);
+        font->printfShadowed(left, top, 1, 0, 1, shadow, line, "%s: %d", p->name.c_str(), p->wins);
     }
 }
 

@@ -17,12 +17,10 @@ void TargetBoard::draw() {
     Font* wet = FontManager::instance()->getFont("wet");
     if (!wet) return;
     wet->setScale(0.4, 0.4);
-    wet->printfColored(x + 1, y + 1, 1, 0, 0, 0, 0.4f, 0.6f, "Hits: %d", hits);
-    wet->printfColored(x, y, 1, 0, 1, 1, 1, 0.6f, "Hits: %d", hits);
-    wet->printfColored(x + 1, y + 18 + 1, 1, 0, 0, 0, 0.4f, 0.6f, "Shots fired: %d", shots);
-    wet->printfColored(x, y + 18, 1, 0, 1, 1, 1, 0.6f, "Shots fired: %d", shots);
-    wet->printfColored(x + 1, y + 36 + 1, 1, 0, 0, 0, 0.4f, 0.6f, "Accuracy: %.1lf%%", accuracy);
-    wet->printfColored(x, y + 36, 1, 0, 1, 1, 1, 0.6f, "Accuracy: %.1lf%%", accuracy);
+    const float shadow[4] = {0, 0, 0.4f, 0.6f}, line[4] = {1, 1, 1, 0.6f};
+    wet->printfShadowed(x, y, 1, 0, 1, shadow, line, "Hits: %d", hits);
+    wet->printfShadowed(x, y + 18, 1, 0, 1, shadow, line, "Shots fired: %d", shots);
+    wet->printfShadowed(x, y + 36, 1, 0, 1, shadow, line, "Accuracy: %.1lf%%", accuracy);
 }
 
 }  // namespace tumblast

@@ -43,9 +43,8 @@ void TimeCounter::draw() {
     }
     if (Font* wet = FontManager::instance()->getFont("wet")) {
         wet->setScale(pulse * scale, pulse * scale);
-        int px = static_cast<int>(x), py = static_cast<int>(y);
-        wet->printfColored(px + 2, py + 2, 0.5, 0.5, 0, 0, 0.4f, 0.4f, "%d", shown);
-        wet->printfColored(px, py, 0.5, 0.5, 1, 1, 1, 0.4f, "%d", shown);
+        const float shadow[4] = {0, 0, 0.4f, 0.4f}, number[4] = {1, 1, 1, 0.4f};
+        wet->printfShadowed(static_cast<int>(x), static_cast<int>(y), 0.5, 0.5, 2, shadow, number, "%d", shown);
     }
     lastShown = shown;
 }

@@ -43,10 +43,7 @@ void MenuOption::drawHighlightBar(double x, double y) {
 }
 
 void MenuOption::drawShadowedText(int x, int y, double alignX, const char* line) {
-    const float* s = shadowColor;
-    const float* c = textColor;
-    font->drawTextColored(x + 2, y + 2, alignX, 0.5, s[0], s[1], s[2], s[3], line);
-    font->drawTextColored(x, y, alignX, 0.5, c[0], c[1], c[2], c[3], line);
+    font->drawShadowedText(x, y, alignX, 0.5, 2, shadowColor, textColor, line);
 }
 
 void MenuOption::addLook(Look& look) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -39,29 +38,6 @@ std::vector<unsigned char> shrunkScreen() {
                 small[(y * SMALL_W + x) * 3 + c] = static_cast<unsigned char>((sum + 8) / 16);
             }
     return small;
-}
-
-// A picture of the small size read through ImageMagick; empty when it cannot be.
-std::vector<unsigned char> readSmallPicture(const std::string& path) {
-    std::string command = "/usr/bin/convert '" + path + "' -depth 8 ppm:- 2>/dev/null";
-    FILE* in = popen(command.c_str(), "r");
-    if (!in) return {};
-    int w = 0, h = 0, top = 0;
-    std::vector<unsigned char> rgb(SMALL_W * SMALL_H * 3);
-    bool read = std::fscanf(in, "P6 %d %d %d", &w, &h, &top) == 3 && std::fgetc(in) != EOF && w == SMALL_W &&
-                h == SMALL_H && top == 255 && std::fread(rgb.data(), 1, rgb.size(), in) == rgb.size();
-    pclose(in);
-    return read ? rgb : std::vector<unsigned char>{};
-}
-
-bool writeSmallPicture(const std::vector<unsigned char>& rgb, const std::string& name) {
-    std::string folder = test::binaryFolder() + "test-output";
-    std::string command = "mkdir -p '" + folder + "' && /usr/bin/convert ppm:- '" + folder + "/" + name + ".png'";
-    FILE* out = popen(command.c_str(), "w");
-    if (!out) return false;
-    std::fprintf(out, "P6\n%d %d\n255\n", SMALL_W, SMALL_H);
-    std::fwrite(rgb.data(), 1, rgb.size(), out);
-    return pclose(out) == 0;
 }
 
 struct Shot {
@@ -140,8 +116,8 @@ TEST_F(BattleScene, ShellsFlyExplodeAndSmokeOnTheField) {
     // A new reference is the battle_scene_small.png this test writes.
     const int TOLERANCE = 2, ALLOWED_BLOCKS = 8;
     std::vector<unsigned char> small = shrunkScreen();
-    EXPECT_TRUE(writeSmallPicture(small, "battle_scene_small"));
-    std::vector<unsigned char> reference = readSmallPicture(REFERENCE_PICTURES "/battle_scene.png");
+    EXPECT_TRUE(test::writePicture(small, SMALL_W, SMALL_H, "battle_scene_small"));
+    std::vector<unsigned char> reference = test::readPicture(REFERENCE_PICTURES "/battle_scene.png", SMALL_W, SMALL_H);
     ASSERT_EQ(reference.size(), small.size()) << "no reference picture";
     int offBlocks = 0, worst = 0, worstX = 0, worstY = 0;
     for (int i = 0; i < SMALL_W * SMALL_H; i++) {

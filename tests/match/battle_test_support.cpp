@@ -6,25 +6,10 @@
 
 namespace tumblast::test {
 
-void BattleWatch::start(BattleMatch* m) {
-    match = m;
-    rounds.clear();
-    inWorld = false;
-    FakeClock::onRead = join;
-}
-
-void BattleWatch::stop() {
-    FakeClock::onRead = nullptr;
-    match = nullptr;
-    onStep = nullptr;
-}
-
-void BattleWatch::join() {
-    if (!match || !match->world || inWorld) return;
-    inWorld = true;
+Entity* BattleWatch::enter() {
     matchEvents += 'W';
     rounds.emplace_back();
-    match->world->add(new Watcher, true);
+    return new Watcher;
 }
 
 void Watcher::update(double dt) {
@@ -41,12 +26,8 @@ void Watcher::update(double dt) {
     r.explosions = world->countType(TYPE_EXPLOSION);
     log.steps.push_back(r);
     collided = false;
-    // A round that would never end fails and is stopped, rather than holding the tests up.
-    if (log.steps.size() > 5000) {
-        ADD_FAILURE() << "the round never ends";
+    if (BattleWatch::stoppedAsEndless(*world, log.steps.size(), "the round")) {
         for (int i = 0; i < match.playerCount; i++) match.tanks[i]->health = 0;
-        world->setSlideState(SLIDE_HIDDEN);
-        simulate_keypress(KEY_ESC << 8);
         return;
     }
     if (BattleWatch::onStep) BattleWatch::onStep(match, static_cast<int>(log.steps.size()));

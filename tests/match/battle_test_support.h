@@ -1,6 +1,6 @@
 #pragma once
 // Watching a battle from inside its World: a stand-in entity joins every
-// round's World and notes, step by step, what the field did.
+// round's World (world_watch.h).
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "battlefield/world.h"
 #include "match/battle_match.h"
 #include "match_test_support.h"
+#include "world_watch.h"
 
 namespace tumblast::test {
 
@@ -29,27 +30,16 @@ struct RoundLog {
     std::vector<StepRecord> steps;
     int draws = 0;  // frames that showed the field
     // The first step of the round that saw the field in this state, or 0.
-    int firstStep(int slideState, int from = 1) const {
-        for (size_t i = from - 1; i < steps.size(); i++)
-            if (steps[i].slideState == slideState) return static_cast<int>(i) + 1;
-        return 0;
-    }
+    int firstStep(int slideState, int from = 1) const { return test::firstStep(steps, slideState, from); }
 };
 
-// The match being watched, what was seen, and what to do in each step: the
-// action runs in the World's update before the tanks move (steps count from 1
-// in each round).
-struct BattleWatch {
-    static inline BattleMatch* match = nullptr;
+// The match being watched and what was seen, round by round.
+struct BattleWatch : WorldWatch<BattleWatch, BattleMatch> {
     static inline std::vector<RoundLog> rounds;
-    static inline std::function<void(BattleMatch&, int step)> onStep;
-    static inline bool inWorld = false;
 
-    static void start(BattleMatch* m);
-    static void stop();
-    // Joins the current World once it exists, noting a 'W' in the match
-    // events: called at every clock read.
-    static void join();
+    static void clearLog() { rounds.clear(); }
+    // A new round, noted as a 'W' in the match events.
+    static Entity* enter();
 };
 
 // Updated in every step, also while the field is away (the World updates

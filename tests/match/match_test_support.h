@@ -86,14 +86,6 @@ protected:
         soundMixer = nullptr;
         releaseInput();
     }
-    static void releaseInput() {
-        clear_keybuf();
-        keyQueue.clear();
-        std::memset(const_cast<char*>(key), 0, KEY_MAX);
-        mouse_b = 0;
-        for (int i = 0; i < MAX_JOYSTICKS; i++)
-            for (int j = 0; j < MAX_JOYSTICK_BUTTONS; j++) joy[i].button[j].b = 0;
-    }
     static void press(int scancode) { simulate_keypress(scancode << 8); }
 
     FakeClock clock;

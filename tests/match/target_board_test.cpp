@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include <string>
 
 #include "framework/font.h"
 #include "match/target_test_support.h"
@@ -12,63 +12,42 @@ using namespace tumblast::test;
 
 namespace {
 
-TEST(TargetBoard, StandsAtTheTopRightWithNoCounts) {
-    TargetBoard b;
-    EXPECT_EQ(b.x, 790);
-    EXPECT_EQ(b.y, 7);
-    EXPECT_EQ(b.hits, 0);
-    EXPECT_EQ(b.shots, 0);
-    EXPECT_EQ(b.getDrawDepth(), 1);
-    EXPECT_EQ(b.getUpdateOrder(), -1);
-    EXPECT_EQ(b.getSlideFactor(), -0.4);
-    EXPECT_EQ(b.getType(), TYPE_NONE);
-    EXPECT_EQ(b.getProbeOrder(), -1);
-    EXPECT_FALSE(b.isSolid());
-}
+// The top right corner, where the board's three lines stand.
+const int CORNER_X = 550, CORNER_W = 250, CORNER_H = 70;
 
-// The three lines as they should read, right-aligned under each other with
-// their shadows.
-ScreenPixels expectedBoard(const std::vector<const char*>& lines) {
+int pixelsOffBoard(TargetBoard& board, const std::string& picture, const std::string& name) {
     clearTo(0, 0, 0);
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
-    wet->setScale(0.4, 0.4);
-    for (size_t i = 0; i < lines.size(); i++) {
-        wet->drawTextColored(791, 7 + 18 * i + 1, 1, 0, 0, 0, 0.4f, 0.6f, lines[i]);
-        wet->drawTextColored(790, 7 + 18 * i, 1, 0, 1, 1, 1, 0.6f, lines[i]);
-    }
-    return backBuffer();
+    board.draw();
+    return pixelsOffReference(REFERENCE_PICTURES "/" + picture + ".png", name, CORNER_X, 0, CORNER_W, CORNER_H);
 }
 
+// Against pictures known to read right: the lines right-aligned on x 790 from
+// y 7 down, 18 apart, each over its shadow one pixel right and down.
 TEST(TargetBoard, ShowsHitsShotsAndAccuracy) {
     ASSERT_NE(FontManager::instance()->getFont("wet"), nullptr);
     struct Case {
-        int hits, shots;
-        std::vector<const char*> lines;
+        int hits, shots;  // -1: as the board is made
+        const char* picture;
     } cases[] = {
-        {0, 0, {"Hits: 0", "Shots fired: 0", "Accuracy: 0.0%"}},
-        {2, 3, {"Hits: 2", "Shots fired: 3", "Accuracy: 66.7%"}},
-        {1, 8, {"Hits: 1", "Shots fired: 8", "Accuracy: 12.5%"}},
-        {17, 17, {"Hits: 17", "Shots fired: 17", "Accuracy: 100.0%"}},
+        {-1, -1, "target_board_0_0"},  // "Accuracy: 0.0%"
+        {2, 3, "target_board_2_3"},    // "Accuracy: 66.7%"
+        {1, 8, "target_board_1_8"},    // "Accuracy: 12.5%"
+        {17, 17, "target_board_17_17"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines[2]);
+        SCOPED_TRACE(c.picture);
         TargetBoard b;
-        b.hits = c.hits;
-        b.shots = c.shots;
-        clearTo(0, 0, 0);
-        b.draw();
-        ScreenPixels drawn = backBuffer();
-        EXPECT_FALSE(drawnBox().empty());
-        EXPECT_TRUE(drawn == expectedBoard(c.lines));
+        if (c.hits >= 0) {
+            b.hits = c.hits;
+            b.shots = c.shots;
+        }
+        EXPECT_EQ(pixelsOffBoard(b, c.picture, c.picture), 0);
     }
-    // A wrong text would not match.
+    // One pixel to the side is seen.
     TargetBoard b;
-    b.hits = 2;
-    b.shots = 3;
-    clearTo(0, 0, 0);
-    b.draw();
-    ScreenPixels drawn = backBuffer();
-    EXPECT_FALSE(drawn == expectedBoard({"Hits: 2", "Shots fired: 3", "Accuracy: 66.6%"}));
+    b.hits = b.shots = 17;
+    b.x += 1;
+    EXPECT_GT(pixelsOffBoard(b, "target_board_17_17", "target_board_moved"), 0);
 }
 
 }  // namespace

@@ -11,31 +11,7 @@
 
 namespace tumblast::test {
 
-void TargetWatch::start(TargetMatch* m) {
-    match = m;
-    steps.clear();
-    draws = 0;
-    inWorld = false;
-    FakeClock::onRead = join;
-}
-
-void TargetWatch::stop() {
-    FakeClock::onRead = nullptr;
-    match = nullptr;
-    onStep = nullptr;
-}
-
-void TargetWatch::join() {
-    if (!match || !match->world || inWorld) return;
-    inWorld = true;
-    match->world->add(new TargetWatcher, true);
-}
-
-int TargetWatch::firstStep(int slideState, int from) {
-    for (size_t i = from - 1; i < steps.size(); i++)
-        if (steps[i].slideState == slideState) return static_cast<int>(i) + 1;
-    return 0;
-}
+Entity* TargetWatch::enter() { return new TargetWatcher; }
 
 void TargetWatcher::update(double dt) {
     TargetMatch& m = *TargetWatch::match;
@@ -54,13 +30,7 @@ void TargetWatcher::update(double dt) {
     s.wins = m.players[0]->wins;
     s.firstOfTwo = m.timer->stepsLeft == 1;
     TargetWatch::steps.push_back(s);
-    // A run that would never end fails and is stopped, rather than holding the tests up.
-    if (TargetWatch::steps.size() > 5000) {
-        ADD_FAILURE() << "the run never ends";
-        world->setSlideState(SLIDE_HIDDEN);
-        simulate_keypress(KEY_ESC << 8);
-        return;
-    }
+    if (TargetWatch::stoppedAsEndless(*world, TargetWatch::steps.size(), "the run")) return;
     if (TargetWatch::onStep) TargetWatch::onStep(m, static_cast<int>(TargetWatch::steps.size()));
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Watching a target match from inside its World: a stand-in entity joins the
-// run's World and notes, step by step, what the field and the match did.
+// run's World (world_watch.h) and notes what the match did as well.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +10,7 @@
 #include "match/target_match.h"
 #include "match/target_test_support.h"
 #include "match_test_support.h"
+#include "world_watch.h"
 
 namespace tumblast::test {
 
@@ -25,19 +26,16 @@ struct TargetStep {
     bool firstOfTwo;  // the first of a frame's two steps
 };
 
-struct TargetWatch {
-    static inline TargetMatch* match = nullptr;
+struct TargetWatch : WorldWatch<TargetWatch, TargetMatch> {
     static inline std::vector<TargetStep> steps;
     static inline int draws = 0;  // frames that showed the field
-    // Runs in each step (counted from 1), before the tank and targets move.
-    static inline std::function<void(TargetMatch&, int step)> onStep;
-    static inline bool inWorld = false;
 
-    static void start(TargetMatch* m);
-    static void stop();
-    static void join();  // called at every clock read
-    // The first step that saw the field in this state, from step `from` on; 0 if none.
-    static int firstStep(int slideState, int from = 1);
+    static void clearLog() {
+        steps.clear();
+        draws = 0;
+    }
+    static Entity* enter();
+    static int firstStep(int slideState, int from = 1) { return test::firstStep(steps, slideState, from); }
 };
 
 // Updated in every step, also while the field is away (the World updates

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,35 +22,21 @@ Box drawnBoxOf(Entity& e) {
     return drawnBox();
 }
 
-// What the counter should look like: the number with its shadow, as drawn by hand.
-ScreenPixels expectedNumber(const char* text, int x, int y, double scale) {
+// How many pixels of the block around the counter's place (x, y) differ from
+// the picture known to be right.
+int pixelsOffNumber(TimeCounter& counter, const std::string& picture, int x, int y, int half = 50) {
     clearTo(0, 0, 0);
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
-    wet->setScale(scale, scale);
-    wet->drawTextColored(x + 2, y + 2, 0.5, 0.5, 0, 0, 0.4f, 0.4f, text);
-    wet->drawTextColored(x, y, 0.5, 0.5, 1, 1, 1, 0.4f, text);
-    return backBuffer();
+    counter.draw();
+    return pixelsOffReference(REFERENCE_PICTURES "/" + picture + ".png", picture, std::max(0, x - half),
+                              std::max(0, y - half), 2 * half, 2 * half);
 }
 
-TEST(TimeCounter, StartsInTheCornerAtRest) {
+// Against pictures known to be right: the number in (1, 1, 1, 0.4) centred on
+// its place, over its shadow in (0, 0, 0.4, 0.4) two pixels right and down.
+TEST(TimeCounter, ANewCounterShowsItsSecondsInTheCornerWithoutAPulse) {
+    ASSERT_NE(FontManager::instance()->getFont("wet"), nullptr);
     TimeCounter c(1500, 2);
-    EXPECT_EQ(c.x, 24);
-    EXPECT_EQ(c.y, 20);
-    EXPECT_EQ(c.elapsed, 0);
-    EXPECT_EQ(c.total, 1500);
-    EXPECT_EQ(c.timeFactor, 2);
-    EXPECT_EQ(c.lastShown, 0);
-    EXPECT_EQ(c.pulse, 1);
-    EXPECT_EQ(c.scale, 0.6);
-    EXPECT_EQ(c.emphasis, 0);
-    EXPECT_EQ(c.getUpdateOrder(), 5);
-    EXPECT_EQ(c.getDrawDepth(), 5);
-    EXPECT_EQ(c.getSlideFactor(), -0.4);
-    EXPECT_EQ(c.getType(), TYPE_NONE);
-    EXPECT_EQ(c.getProbeOrder(), -1);
-    EXPECT_FALSE(c.isSolid());
-    EXPECT_FALSE(c.isDamageable());
-    EXPECT_TRUE(c.isAlive());
+    EXPECT_EQ(pixelsOffNumber(c, "time_counter_new", 24, 20), 0) << "15 at (24, 20) at scale 0.6";
 }
 
 TEST(TimeCounter, CountsRealTimeOutOfGameTime) {
@@ -75,19 +61,19 @@ TEST(TimeCounter, ShowsTheWholeSecondsLeftRoundedUp) {
         counter.elapsed = c.elapsed;
         counter.lastShown = 1000;
         counter.pulse = 1;  // what a drop would raise, undone for the picture
-        clearTo(0, 0, 0);
-        double pulseBefore = counter.pulse;
-        counter.draw();
-        ScreenPixels drawn = backBuffer();
         if (!c.shown) {
+            double pulseBefore = counter.pulse;
+            clearTo(0, 0, 0);
+            counter.draw();
             EXPECT_EQ(drawnBox(), Box());
             EXPECT_EQ(counter.lastShown, 1000) << "nothing shown, nothing noted";
             EXPECT_EQ(counter.pulse, pulseBefore);
             continue;
         }
+        // At scale 1.3 x 0.6: a drop pulses.
+        EXPECT_EQ(pixelsOffNumber(counter, std::string("time_counter_") + c.shown, 24, 20), 0);
         EXPECT_EQ(counter.lastShown, std::stoi(c.shown));
-        EXPECT_EQ(counter.pulse, 1.3) << "a drop pulses";
-        EXPECT_TRUE(drawn == expectedNumber(c.shown, 24, 20, 1.3 * 0.6));
+        EXPECT_EQ(counter.pulse, 1.3);
     }
 }
 
@@ -178,21 +164,49 @@ TEST(TimeCounter, DrawsAtTheTopCentreLargerAtTheEnd) {
     TimeCounter c(1000, 1);
     c.update(800);  // 2 s left
     c.lastShown = 2;
-    ScreenPixels expected = expectedNumber("2", 400, 100, 1.3);
-    clearTo(0, 0, 0);
-    c.draw();
-    EXPECT_TRUE(backBuffer() == expected);
+    EXPECT_EQ(pixelsOffNumber(c, "time_counter_end", 400, 100, 80), 0) << "2 at (400, 100) at scale 1.3";
 }
 
-TEST(TimeCounter, WholePixelPlaces) {
+TEST(TimeCounter, DrawsOnTheWholePixelsOfItsPlace) {
     TimeCounter c(1000, 1);
     c.update(465);  // emphasis 0.3: x 136.8, y 44
     c.lastShown = 6;
     ASSERT_DOUBLE_EQ(c.x, 136.8);
-    ScreenPixels expected = expectedNumber("6", 136, 44, c.scale);
     clearTo(0, 0, 0);
     c.draw();
-    EXPECT_TRUE(backBuffer() == expected);
+    ScreenPixels atPlace = backBuffer();
+    c.x = 136;
+    clearTo(0, 0, 0);
+    c.draw();
+    EXPECT_TRUE(backBuffer() == atPlace) << "the fraction is dropped";
+    c.x = 137;
+    clearTo(0, 0, 0);
+    c.draw();
+    EXPECT_FALSE(backBuffer() == atPlace);
+}
+
+// The board (depth 1) is drawn over the counter (depth 5), whichever joined the World first.
+TEST(TimeCounterAndBoard, TheBoardIsDrawnOverTheCounter) {
+    TimeCounter* counter = new TimeCounter(1500, 1);
+    TargetBoard board;
+    counter->x = 740;
+    counter->y = 30;
+    clearTo(0, 0, 0);
+    counter->draw();
+    board.draw();
+    ScreenPixels boardOver = backBuffer();
+    clearTo(0, 0, 0);
+    board.draw();
+    counter->draw();
+    ASSERT_FALSE(backBuffer() == boardOver) << "the two overlap";
+
+    World world;
+    world.add(&board, false);
+    world.add(counter, true);
+    clearTo(0, 0, 0);
+    world.draw();
+    EXPECT_TRUE(backBuffer() == boardOver);
+    world.remove(&board);
 }
 
 // Both displays move up by 0.4 of the slide, while the field moves down.

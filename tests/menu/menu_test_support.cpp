@@ -13,44 +13,18 @@ int recordActivation(MenuOption* entry, int key) {
 }
 
 void MenuTest::SetUp() {
+    MenuScreenTest::SetUp();
     savedJoysticks = num_joysticks;
     settings[SETTING_CYCLE_SPEED] = 2;
-    menuAutoCycle = true;
-    menuCycleTimer = 0;
     activations.clear();
-    clear_keybuf();
-    keyQueue.clear();
-    mouse_b = 0;
     holdJoystickButton(false);
     num_joysticks = savedJoysticks;
 }
 
 void MenuTest::TearDown() {
-    keyQueue.clear();
-    mouse_b = 0;
     holdJoystickButton(false);
     num_joysticks = savedJoysticks;
-    menuAutoCycle = true;
-    menuCycleTimer = 0;
-}
-
-void MenuTest::press(std::initializer_list<int> scancodes) {
-    clear_keybuf();
-    for (int code : scancodes) simulate_keypress(code << 8);
-    pollKeys();
-}
-
-void MenuTest::showPage(Menu* page, double dt) {
-    keyQueue.clear();
-    ASSERT_TRUE(runUntil(page, MENU_SHOWN, dt));
-}
-
-bool MenuTest::runUntil(Menu* page, int state, double dt, int limit) {
-    for (int i = 0; i < limit; i++) {
-        if (page->getState() == state) return true;
-        page->update(dt);
-    }
-    return page->getState() == state;
+    MenuScreenTest::TearDown();
 }
 
 // One stick with two buttons, the second held or not.

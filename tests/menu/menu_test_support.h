@@ -10,6 +10,7 @@
 #include "framework/settings.h"
 #include "menu/menu.h"
 #include "menu/menu_option.h"
+#include "support/menu_screen_test.h"
 #include "support/screen_pixels.h"
 #include "support/test_support.h"
 
@@ -43,21 +44,14 @@ public:
     int draws = 0;
 };
 
-// Resets the shared menu state and Allegro's input before every test.
-class MenuTest : public testing::Test {
+// Menu screens at cycle speed 2, with no activations recorded and the joystick count kept.
+class MenuTest : public MenuScreenTest {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // This step's key queue holds exactly these scancodes, in order.
-    static void press(std::initializer_list<int> scancodes);
-    // Updates until the page's open page is shown, with nothing pressed.
-    static void showPage(Menu* page, double dt = 10);
-    // Updates until the open page reports the state, at most `limit` steps; false if it never did.
-    static bool runUntil(Menu* page, int state, double dt = 10, int limit = 200);
     static void holdJoystickButton(bool held);
 
-    SettingsGuard savedSettings;
     int savedJoysticks = 0;
 };
 

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "framework/gl.h"
+#include "framework/keyboard.h"
 #include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
@@ -114,6 +116,61 @@ bool drawnSinceLastCall() {
     glDisable(GL_SCISSOR_TEST);
     glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     return drawn;
+}
+
+void releaseInput() {
+    clear_keybuf();
+    keyQueue.clear();
+    std::memset(const_cast<char*>(key), 0, KEY_MAX);
+    mouse_b = 0;
+    for (int i = 0; i < MAX_JOYSTICKS; i++)
+        for (int j = 0; j < MAX_JOYSTICK_BUTTONS; j++) joy[i].button[j].b = 0;
+}
+
+std::vector<unsigned char> readPicture(const std::string& path, int w, int h) {
+    std::string command = "/usr/bin/convert '" + path + "' -depth 8 ppm:- 2>/dev/null";
+    FILE* in = popen(command.c_str(), "r");
+    if (!in) return {};
+    int fileW = 0, fileH = 0, top = 0;
+    std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+    bool read = std::fscanf(in, "P6 %d %d %d", &fileW, &fileH, &top) == 3 && std::fgetc(in) != EOF && fileW == w &&
+                fileH == h && top == 255 && std::fread(rgb.data(), 1, rgb.size(), in) == rgb.size();
+    pclose(in);
+    return read ? rgb : std::vector<unsigned char>{};
+}
+
+bool writePicture(const std::vector<unsigned char>& rgb, int w, int h, const std::string& name) {
+    std::string folder = binaryFolder() + "test-output";
+    std::string command = "mkdir -p '" + folder + "' && /usr/bin/convert ppm:- '" + folder + "/" + name + ".png'";
+    FILE* out = popen(command.c_str(), "w");
+    if (!out) return false;
+    std::fprintf(out, "P6\n%d %d\n255\n", w, h);
+    std::fwrite(rgb.data(), 1, rgb.size(), out);
+    return pclose(out) == 0;
+}
+
+std::vector<unsigned char> backBufferBlock(int x, int y, int w, int h) {
+    std::vector<unsigned char> rgba(static_cast<size_t>(w) * h * 4), rgb(static_cast<size_t>(w) * h * 3);
+    readBackBuffer(x, y, w, h, rgba.data());
+    for (int row = 0; row < h; row++)
+        for (int col = 0; col < w; col++)
+            for (int c = 0; c < 3; c++) rgb[(row * w + col) * 3 + c] = rgba[((h - 1 - row) * w + col) * 4 + c];
+    return rgb;
+}
+
+int pixelsOffReference(const std::string& reference, const std::string& name, int x, int y, int w, int h,
+                       int tolerance) {
+    std::vector<unsigned char> drawn = backBufferBlock(x, y, w, h);
+    writePicture(drawn, w, h, name);
+    std::vector<unsigned char> known = readPicture(reference, w, h);
+    if (known.size() != drawn.size()) return w * h;
+    int off = 0;
+    for (size_t i = 0; i < drawn.size(); i += 3) {
+        int worst = 0;
+        for (int c = 0; c < 3; c++) worst = std::max(worst, std::abs(drawn[i + c] - known[i + c]));
+        off += worst > tolerance;
+    }
+    return off;
 }
 
 std::string saveScreenshot(const std::string& name) {

@@ -84,6 +84,25 @@ private:
 // Call it where the game reads its clock (FakeClock::onRead), between frames.
 bool drawnSinceLastCall();
 
+// Lets go of every key, mouse button and joystick button, and empties the key
+// buffer and the game's key queue.
+void releaseInput();
+
+// RGB pictures of w x h pixels, top row first, read and written through
+// ImageMagick. Reading gives an empty picture when the file cannot be read or
+// has another size; a picture is written as NAME.png under the test output folder.
+std::vector<unsigned char> readPicture(const std::string& path, int w, int h);
+bool writePicture(const std::vector<unsigned char>& rgb, int w, int h, const std::string& name);
+// The back buffer's w x h block whose top-left pixel is (x, y), as such a picture.
+std::vector<unsigned char> backBufferBlock(int x, int y, int w, int h);
+
+// How many pixels of the back buffer's block (x, y, w, h) differ by more than
+// `tolerance` levels in a channel from the picture at `reference`; every one
+// when that cannot be read. The block is written as NAME.png in the test
+// output folder, where a new reference can be taken from.
+int pixelsOffReference(const std::string& reference, const std::string& name, int x, int y, int w, int h,
+                       int tolerance = 2);
+
 // Writes the current back buffer to a PNG under the test output folder and returns its path.
 std::string saveScreenshot(const std::string& name);
 
