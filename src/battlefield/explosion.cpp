@@ -81,53 +81,39 @@ void Explosion::onCollision(Entity*, Entity* probe) {
 // The circle and the flames of each blend mode go out in one submission each.
 void Explosion::draw() {
     SpriteBatch& batch = sharedSpriteBatch();
-    double t = elapsed / duration;
-    bool detailed = settings[SETTING_EXPLOSION_DETAIL] > 0;
-    if (Sprite* circle = explosionCircleSprite) {
-        circle->useScale = true;
-        circle->useTint = true;
-        circle->scaleX = circle->scaleY = static_cast<float>(radius / 32);
-        double k = detailed ? 0.3 : 0.7;
-        circle->tint[0] = color[0];
-        circle->tint[1] = color[1];
-        circle->tint[2] = color[2];
-        circle->tint[3] = static_cast<float>(k * (1 - t));
-        circle->blendMode = detailed ? BLEND_ADDITIVE : BLEND_ALPHA;
-        batch.add(*circle, static_cast<float>(x), static_cast<float>(y));
-    }
-
-    Sprite* flame = explosionFlameSprite;
-    if (!detailed || !flame) {
-        batch.flush();
-        return;
-    }
-    double alpha = t <= 0.5 ? 0.8 : 0.8 - 1.6 * (t - 0.5);
-    flame->useScale = true;
-    flame->useRotation = true;
-    flame->useTint = true;
-    flame->tint[0] = color[0];
-    flame->tint[1] = color[1];
-    flame->tint[2] = color[2];
-    flame->tint[3] = static_cast<float>(alpha);
-    for (int i = 0; i < flameCount; i++) {
-        flame->blendMode = flameBlend[i];
-        flame->scaleX = flame->scaleY = static_cast<float>(radius * flameSize[i]);
-        flame->angle = static_cast<float>(radius * flameSpin[i]);
-        batch.add(*flame, static_cast<float>(x + radius * flameX[i]), static_cast<float>(y + radius * flameY[i]));
+    if (explosionCircleSprite)
+        batch.add(*explosionCircleSprite, static_cast<float>(x), static_cast<float>(y), circleStyle());
+    if (settings[SETTING_EXPLOSION_DETAIL] > 0 && explosionFlameSprite) {
+        for (int i = 0; i < flameCount; i++)
+            batch.add(*explosionFlameSprite, static_cast<float>(x + radius * flameX[i]),
+                      static_cast<float>(y + radius * flameY[i]), flameStyle(i));
     }
     batch.flush();
 }
 
+SpriteStyle Explosion::circleStyle() const {
+    double t = elapsed / duration;
+    bool detailed = settings[SETTING_EXPLOSION_DETAIL] > 0;
+    double k = detailed ? 0.3 : 0.7;
+    return SpriteStyle()
+        .tinted(color[0], color[1], color[2], static_cast<float>(k * (1 - t)))
+        .scaled(static_cast<float>(radius / 32))
+        .blended(detailed ? BLEND_ADDITIVE : BLEND_ALPHA);
+}
+
+SpriteStyle Explosion::flameStyle(int i) const {
+    double t = elapsed / duration;
+    double alpha = t <= 0.5 ? 0.8 : 0.8 - 1.6 * (t - 0.5);
+    return SpriteStyle()
+        .tinted(color[0], color[1], color[2], static_cast<float>(alpha))
+        .scaled(static_cast<float>(radius * flameSize[i]))
+        .turned(static_cast<float>(radius * flameSpin[i]))
+        .blended(flameBlend[i]);
+}
+
 void Explosion::loadSprites() {
     explosionCircleSprite = loadSprite("gfx/explosions/circle.tga", 0);
-    if (Sprite* circle = explosionCircleSprite) {
-        circle->anchorX = circle->anchorY = 0.5f;
-        circle->tint[0] = 1;
-        circle->tint[1] = 0.3f;
-        circle->tint[2] = 0;
-        circle->tint[3] = 1;
-        circle->useTint = true;
-    }
+    if (explosionCircleSprite) explosionCircleSprite->anchorX = explosionCircleSprite->anchorY = 0.5f;
     explosionFlameSprite = loadSprite("gfx/explosions/flame.tga", 0);
     if (Sprite* flame = explosionFlameSprite) {
         flame->anchorX = flame->anchorY = 0.5f;

@@ -6,6 +6,7 @@
 namespace tumblast {
 
 struct Sprite;
+struct SpriteStyle;
 
 // A growing blast that damages each damageable probe it reaches once, drawn
 // as a fading circle with rotating flames.
@@ -28,6 +29,10 @@ public:
     bool hitTest(double x, double y) override;
 
     void updateRadius();
+
+    // How the circle and flame i look at the explosion's present age.
+    SpriteStyle circleStyle() const;
+    SpriteStyle flameStyle(int i) const;
 
     static void loadSprites();
     static void unloadSprites();

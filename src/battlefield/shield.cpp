@@ -55,11 +55,9 @@ void Shield::onCollision(Entity* solid, Entity* probe) {
 
 void Shield::draw() {
     color[3] = static_cast<float>(strength());
-    Sprite* sprite = shieldSprite;
-    if (!sprite) return;
-    std::copy(color, color + 4, sprite->tint);
-    sprite->useTint = true;
-    sprite->draw(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
+    if (!shieldSprite) return;
+    shieldSprite->draw(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
+                       SpriteStyle().tinted(color));
 }
 
 void Shield::loadSprite() {

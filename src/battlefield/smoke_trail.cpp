@@ -20,18 +20,18 @@ void SmokeTrail::draw() {
 }
 
 void SmokeTrail::addPuff(double px, double py, double age) {
-    Sprite* puff = smokeSprite;
-    if (!puff) return;
-    double h = age / maxAge;
-    for (int i = 0; i < 3; i++) puff->tint[i] = static_cast<float>(1 - h + h * color[i]);
-    puff->tint[3] = static_cast<float>(0.8 - 0.8 * h);
-    puff->useTint = true;
-    puff->useScale = true;
-    puff->scaleX = puff->scaleY = static_cast<float>(0.15 + 0.4 * h);
+    if (!smokeSprite) return;
     // A fresh turn every frame keeps the smoke churning.
-    puff->angle = randomFloat(0, 360);
-    puff->useRotation = true;
-    sharedSpriteBatch().add(*puff, static_cast<float>(px), static_cast<float>(py));
+    float turn = randomFloat(0, 360);
+    sharedSpriteBatch().add(*smokeSprite, static_cast<float>(px), static_cast<float>(py), puffStyle(age, turn));
+}
+
+SpriteStyle SmokeTrail::puffStyle(double age, float turn) const {
+    double h = age / maxAge;
+    float tint[4];
+    for (int i = 0; i < 3; i++) tint[i] = static_cast<float>(1 - h + h * color[i]);
+    tint[3] = static_cast<float>(0.8 - 0.8 * h);
+    return SpriteStyle().tinted(tint).scaled(static_cast<float>(0.15 + 0.4 * h)).turned(turn);
 }
 
 }  // namespace tumblast

@@ -4,6 +4,7 @@
 namespace tumblast {
 
 struct Sprite;
+struct SpriteStyle;
 
 // The shell-smoke puff, shared by every smoke trail; loaded at start-up.
 extern Sprite* smokeSprite;
@@ -14,6 +15,8 @@ public:
     SmokeTrail(Airborne* source, double minDistance, double maxAge, float r, float g, float b, float a);
     ~SmokeTrail() override;
     void draw() override;
+    // A puff of this age, turned by the given degrees.
+    SpriteStyle puffStyle(double age, float turn) const;
 
     float color[4];
 

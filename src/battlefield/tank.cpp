@@ -175,28 +175,13 @@ void Tank::damage(double amount) {
 
 void Tank::draw() {
     float fx = static_cast<float>(x), fy = static_cast<float>(y);
-    if (Sprite* gun = tankGunSprite) {
-        std::copy(color, color + 4, gun->tint);
-        gun->useTint = true;
-        gun->useRotation = true;
-        gun->angle = static_cast<float>(angle - 90);
-        gun->draw(fx, fy);
-    }
-    if (Sprite* body = tankBodySprite) {
-        std::copy(color, color + 4, body->tint);
-        body->useTint = true;
-        body->useRotation = false;
-        body->draw(fx, fy);
-    }
-    if (state != TankState::Recovering) {
-        if (Sprite* crosshair = tankCrosshairSprite) {
-            double a = radians(angle), reach = 60 - 30 * power;
-            std::copy(color, color + 4, crosshair->tint);
-            crosshair->useTint = true;
-            crosshair->useRotation = false;
-            crosshair->draw(static_cast<int>(x + std::cos(a) * reach) + 0.5f,
-                            static_cast<int>(y - std::sin(a) * reach) + 0.5f);
-        }
+    const SpriteStyle tinted = SpriteStyle().tinted(color);
+    if (tankGunSprite) tankGunSprite->draw(fx, fy, tinted.turned(static_cast<float>(angle - 90)));
+    if (tankBodySprite) tankBodySprite->draw(fx, fy, tinted);
+    if (state != TankState::Recovering && tankCrosshairSprite) {
+        double a = radians(angle), reach = 60 - 30 * power;
+        tankCrosshairSprite->draw(static_cast<int>(x + std::cos(a) * reach) + 0.5f,
+                                  static_cast<int>(y - std::sin(a) * reach) + 0.5f, tinted);
     }
     if (health > 0) drawHealthBar();
 }

@@ -43,10 +43,8 @@ void Target::update(double) {
 
 void Target::draw() {
     if (!targetSprite) return;
-    targetSprite->useTint = true;
-    targetSprite->tint[0] = targetSprite->tint[1] = targetSprite->tint[2] = 1;
-    targetSprite->tint[3] = size > 0 ? static_cast<float>(fade / size) : 1;
-    targetSprite->draw(static_cast<int>(x), static_cast<int>(y) + 0.5f);
+    float alpha = size > 0 ? static_cast<float>(fade / size) : 1;
+    targetSprite->draw(static_cast<int>(x), static_cast<int>(y) + 0.5f, SpriteStyle().tinted(1, 1, 1, alpha));
 }
 
 bool Target::isAlive() { return !hit || fade > 0; }

@@ -106,11 +106,17 @@ void setBlendState(int blendMode) {
     }
 }
 
-void Sprite::draw(float x, float y) {
+void Sprite::draw(float x, float y, const SpriteStyle& style) const {
     // A lone sprite is a batch of one: one transform for both ways of drawing.
     static SpriteBatch lone;
-    lone.add(*this, x, y);
+    lone.add(*this, x, y, style);
     lone.flush();
+}
+
+SpriteStyle SpriteStyle::tinted(float r, float g, float b, float a) const {
+    SpriteStyle s = *this;
+    s.tint[0] = r, s.tint[1] = g, s.tint[2] = b, s.tint[3] = a;
+    return s;
 }
 
 Sprite* loadSprite(const char* path, int flags) {

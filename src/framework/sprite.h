@@ -10,7 +10,44 @@ enum SpriteBlendMode { BLEND_NONE = 0, BLEND_ALPHA_TEST = 1, BLEND_ALPHA = 2, BL
 const int SPRITE_MASKED = 1;  // Allegro's mask colour becomes transparent
 const int SPRITE_OPAQUE = 2;  // no alpha at all
 
+// A style's blend mode that leaves the sprite's own.
+const int BLEND_OF_SPRITE = -1;
+
+// How one draw shows a picture: colour, turn, scale, and the sprite's own
+// blend mode and anchor unless the style names others. A draw takes it as
+// an argument, so nothing is left behind in a picture others share.
+struct SpriteStyle {
+    float tint[4] = {1, 1, 1, 1};  // multiplies the texture
+    float angle = 0;               // degrees, counter-clockwise on the screen
+    float scaleX = 1, scaleY = 1;  // about the anchor
+    int blendMode = BLEND_OF_SPRITE;
+    bool hasAnchor = false;
+    float anchorX = 0, anchorY = 0;
+
+    // Copies with one property changed, so that styles read as one line.
+    SpriteStyle tinted(float r, float g, float b, float a) const;
+    SpriteStyle tinted(const float* rgba) const { return tinted(rgba[0], rgba[1], rgba[2], rgba[3]); }
+    SpriteStyle turned(float degrees) const { return with(&SpriteStyle::angle, degrees); }
+    SpriteStyle scaled(float sx, float sy) const {
+        return with(&SpriteStyle::scaleX, sx).with(&SpriteStyle::scaleY, sy);
+    }
+    SpriteStyle scaled(float s) const { return scaled(s, s); }
+    SpriteStyle blended(int mode) const { return with(&SpriteStyle::blendMode, mode); }
+    SpriteStyle anchored(float ax, float ay) const {
+        return with(&SpriteStyle::hasAnchor, true).with(&SpriteStyle::anchorX, ax).with(&SpriteStyle::anchorY, ay);
+    }
+
+private:
+    template <typename T>
+    SpriteStyle with(T SpriteStyle::*field, T value) const {
+        SpriteStyle s = *this;
+        s.*field = value;
+        return s;
+    }
+};
+
 // One picture as an OpenGL texture, drawn as one quad about its anchor.
+// Read-only once its owner has set the anchor and blend mode after loading.
 struct Sprite {
     Sprite();
     ~Sprite();
@@ -19,18 +56,14 @@ struct Sprite {
 
     static Sprite* fromBitmap(BITMAP* picture, int flags);
     // Drawn at once, as a batch of one sprite.
-    void draw(float x, float y);
+    void draw(float x, float y, const SpriteStyle& style = SpriteStyle()) const;
 
     int width = 0, height = 0;
     unsigned int texture = 0;
     float uMax = 0, vMax = 0;
     bool hasAlpha = false;
     float anchorX = 0, anchorY = 0;
-    float scaleX = 1, scaleY = 1;
-    float angle = 0;
-    float tint[4] = {0, 0, 0, 0};
     int blendMode = BLEND_NONE;
-    bool useScale = false, useRotation = false, useTint = false;
 };
 
 // Path relative to the data folders; null (after a message) when it cannot be read.

@@ -8,25 +8,28 @@
 
 namespace tumblast {
 
-void SpriteBatch::add(const Sprite& sprite, float x, float y) {
+void SpriteBatch::add(const Sprite& sprite, float x, float y) { add(sprite, x, y, SpriteStyle()); }
+
+void SpriteBatch::add(const Sprite& sprite, float x, float y, const SpriteStyle& style) {
     if (sprite.texture == 0) return;
-    if (!vertices.empty() && (sprite.texture != texture || sprite.blendMode != blendMode)) flush();
+    int blend = style.blendMode == BLEND_OF_SPRITE ? sprite.blendMode : style.blendMode;
+    if (!vertices.empty() && (sprite.texture != texture || blend != blendMode)) flush();
     texture = sprite.texture;
-    blendMode = sprite.blendMode;
+    blendMode = blend;
 
     // Scale, then rotate about the anchor, then move it onto (x, y): every
     // sprite's corners, a lone one's too, are placed here on the CPU.
-    float sx = sprite.useScale ? sprite.scaleX : 1, sy = sprite.useScale ? sprite.scaleY : 1;
     float c = 1, s = 0;
-    if (sprite.useRotation) {
-        float a = static_cast<float>(sprite.angle * M_PI / 180);
+    if (style.angle != 0) {
+        float a = static_cast<float>(style.angle * M_PI / 180);
         c = std::cos(a);
         s = std::sin(a);
     }
-    float left = -sprite.anchorX * sprite.width, right = (1 - sprite.anchorX) * sprite.width;
-    float top = -sprite.anchorY * sprite.height, bottom = (1 - sprite.anchorY) * sprite.height;
-    const float white[4] = {1, 1, 1, 1};
-    const float* color = sprite.useTint ? sprite.tint : white;
+    float ax = style.hasAnchor ? style.anchorX : sprite.anchorX;
+    float ay = style.hasAnchor ? style.anchorY : sprite.anchorY;
+    float left = -ax * sprite.width, right = (1 - ax) * sprite.width;
+    float top = -ay * sprite.height, bottom = (1 - ay) * sprite.height;
+    const float* color = style.tint;
     const float corners[4][4] = {
         {left, top, 0, 0},
         {right, top, sprite.uMax, 0},
@@ -35,7 +38,7 @@ void SpriteBatch::add(const Sprite& sprite, float x, float y) {
     };
     for (const float* k : corners) {
         // A positive angle turns counter-clockwise on a screen whose y grows downwards.
-        float px = k[0] * sx, py = k[1] * sy;
+        float px = k[0] * style.scaleX, py = k[1] * style.scaleY;
         vertices.push_back(Vertex{x + c * px + s * py, y - s * px + c * py, k[2], k[3],
                                   {color[0], color[1], color[2], color[3]}});
     }

@@ -4,6 +4,7 @@
 namespace tumblast {
 
 struct Sprite;
+struct SpriteStyle;
 
 // Sprites of one texture and blend mode gathered into one submission, each
 // quad with its own colour: the drawing state is set once for all of them.
@@ -15,8 +16,9 @@ public:
     SpriteBatch(const SpriteBatch&) = delete;
     SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-    // Adds the sprite as it stands now, its fields read at once.
+    // Adds the sprite drawn in the style, both read at once.
     void add(const Sprite& sprite, float x, float y);
+    void add(const Sprite& sprite, float x, float y, const SpriteStyle& style);
     // An untextured, unblended rectangle in one colour (alpha 1).
     void addRectangle(float left, float top, float right, float bottom, const float* rgb);
     // Draws what was gathered. Changes no OpenGL state that outlives the call.

@@ -17,7 +17,7 @@ StaticImage::~StaticImage() { delete image; }
 
 // A picture that failed to load leaves only its room in the page.
 void StaticImage::draw(double x, double y) {
-    if (image) image->draw(static_cast<float>(x), static_cast<float>(y));
+    if (image) image->draw(static_cast<float>(x), static_cast<float>(y), style);
 }
 
 void StaticImage::addLook(Look& look) {
@@ -25,8 +25,9 @@ void StaticImage::addLook(Look& look) {
     look.add(image);
     if (!image) return;
     const Sprite& s = *image;
-    look.add(s.texture).add(s.width).add(s.height).add(s.anchorX).add(s.anchorY).add(s.scaleX).add(s.scaleY);
-    look.add(s.angle).add(s.tint).add(s.blendMode).add(s.useScale).add(s.useRotation).add(s.useTint);
+    look.add(s.texture).add(s.width).add(s.height).add(s.anchorX).add(s.anchorY).add(s.blendMode);
+    look.add(style.tint).add(style.angle).add(style.scaleX).add(style.scaleY).add(style.blendMode);
+    look.add(style.hasAnchor).add(style.anchorX).add(style.anchorY);
 }
 
 }  // namespace tumblast

@@ -1,9 +1,8 @@
 #pragma once
+#include "framework/sprite.h"
 #include "menu/static_text.h"
 
 namespace tumblast {
-
-struct Sprite;
 
 // A picture in a page, centred on the entry's place; it owns the picture.
 class StaticImage : public StaticText {
@@ -14,6 +13,7 @@ public:
     void addLook(Look& look) override;
 
     Sprite* image;
+    SpriteStyle style;  // the picture's own scale, turn, tint and blend
 };
 
 }  // namespace tumblast

@@ -197,19 +197,20 @@ TEST_F(ExplosionDrawing, AlphaOfCircleAndFlamesFollowsTheClock) {
         settings[SETTING_EXPLOSION_DETAIL] = c.detail;
         e.elapsed = c.t * 90;
         e.updateRadius();
-        Sprite* flame = Explosion::explosionFlameSprite;
-        flame->tint[3] = -1;
         test::clearScreen(0, 0, 0);
         e.draw();
-        Sprite* circle = Explosion::explosionCircleSprite;
-        EXPECT_FLOAT_EQ(circle->tint[3], c.circleAlpha) << c.detail << " " << c.t;
-        EXPECT_FLOAT_EQ(circle->tint[1], 0.5f);
-        EXPECT_EQ(circle->blendMode, c.circleBlend);
-        EXPECT_FLOAT_EQ(circle->scaleX, static_cast<float>(e.radius / 32));
-        EXPECT_FLOAT_EQ(flame->tint[3], c.flameAlpha) << c.detail << " " << c.t;
+        SpriteStyle circle = e.circleStyle();
+        EXPECT_FLOAT_EQ(circle.tint[3], c.circleAlpha) << c.detail << " " << c.t;
+        EXPECT_FLOAT_EQ(circle.tint[1], 0.5f);
+        EXPECT_EQ(circle.blendMode, c.circleBlend);
+        EXPECT_FLOAT_EQ(circle.scaleX, static_cast<float>(e.radius / 32));
         if (c.detail > 0) {
-            EXPECT_EQ(flame->blendMode, e.flameBlend[e.flameCount - 1]);
-            EXPECT_FLOAT_EQ(flame->angle, static_cast<float>(e.radius * e.flameSpin[e.flameCount - 1]));
+            int last = e.flameCount - 1;
+            SpriteStyle flame = e.flameStyle(last);
+            EXPECT_FLOAT_EQ(flame.tint[3], c.flameAlpha) << c.detail << " " << c.t;
+            EXPECT_EQ(flame.blendMode, e.flameBlend[last]);
+            EXPECT_FLOAT_EQ(flame.angle, static_cast<float>(e.radius * e.flameSpin[last]));
+            EXPECT_FLOAT_EQ(flame.scaleY, static_cast<float>(e.radius * e.flameSize[last]));
         }
         // Something warm lands at the centre.
         test::Rgb centre = test::pixelAt(400, 300);

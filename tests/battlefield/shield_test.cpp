@@ -179,9 +179,6 @@ TEST_F(ShieldDrawing, FadesWithItsStrengthAtItsWholePixel) {
         test::clearScreen(0, 0, 0);
         s.draw();
         EXPECT_FLOAT_EQ(s.color[3], c.alpha);
-        EXPECT_FLOAT_EQ(Shield::shieldSprite->tint[3], c.alpha);
-        EXPECT_FLOAT_EQ(Shield::shieldSprite->tint[1], 1);
-        EXPECT_TRUE(Shield::shieldSprite->useTint);
         test::Rgb edge = test::pixelAt(400, 300 - 12);  // the bubble's rim
         bright[n++] = edge.g;
     }

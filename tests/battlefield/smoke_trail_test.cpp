@@ -6,6 +6,8 @@
 #include "battlefield/bullet.h"
 #include "battlefield/world.h"
 #include "battlefield_test_support.h"
+#include "framework/sprite.h"
+#include "support/screen_pixels.h"
 
 using namespace tumblast;
 
@@ -137,17 +139,15 @@ TEST_F(SmokeDrawing, PuffsGrowFadeAndTurnTowardsTheColour) {
     };
     for (Case c : {Case{0, 1, 1, 1, 0.8f, 0.15f}, Case{30, 0.5f, 0.75f, 1, 0.4f, 0.35f},
                    Case{54, 0.1f, 0.55f, 1, 0.08f, 0.51f}}) {
-        test::ScriptedRandom random({32767});
-        t.points.assign({TrailPoint{400, 300, c.age}});
-        t.draw();
-        EXPECT_FLOAT_EQ(smokeSprite->tint[0], c.red) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->tint[1], c.green) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->tint[2], c.blue) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->tint[3], c.alpha) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->scaleX, c.scale) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->scaleY, c.scale) << c.age;
-        EXPECT_FLOAT_EQ(smokeSprite->angle, 360) << c.age;
-        EXPECT_TRUE(smokeSprite->useTint && smokeSprite->useScale && smokeSprite->useRotation);
+        SpriteStyle puff = t.puffStyle(c.age, 360);
+        EXPECT_FLOAT_EQ(puff.tint[0], c.red) << c.age;
+        EXPECT_FLOAT_EQ(puff.tint[1], c.green) << c.age;
+        EXPECT_FLOAT_EQ(puff.tint[2], c.blue) << c.age;
+        EXPECT_FLOAT_EQ(puff.tint[3], c.alpha) << c.age;
+        EXPECT_FLOAT_EQ(puff.scaleX, c.scale) << c.age;
+        EXPECT_FLOAT_EQ(puff.scaleY, c.scale) << c.age;
+        EXPECT_FLOAT_EQ(puff.angle, 360) << c.age;
+        EXPECT_EQ(puff.blendMode, BLEND_OF_SPRITE);
     }
 }
 
@@ -155,17 +155,29 @@ TEST_F(SmokeDrawing, EveryPuffTurnsAnewAtEveryDrawOldestLast) {
     Source s;
     s.x = 400;
     s.y = 300;
-    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
-    s.x = 410;
+    SmokeTrail t(&s, 2, 60, 0, 0.5f, 1, 1);
+    s.x = 403;  // near enough for the puffs to overlap
     t.update(10);
+    ASSERT_EQ(t.points.size(), 2u);
     test::ScriptedRandom random({0, 32767});
     test::clearScreen(0, 0, 0);
     t.draw();
     EXPECT_EQ(random.reads, 2);
-    EXPECT_FLOAT_EQ(smokeSprite->angle, 360);
-    EXPECT_FLOAT_EQ(smokeSprite->scaleX, 0.15f + 0.4f * 10 / 60);  // the older puff came last
-    test::Rgb puff = test::pixelAt(400, 300);
-    EXPECT_GT(puff.r, 0);
+    const test::ScreenPixels drawn;
+    EXPECT_GT(drawn.at(400, 300).r, 0);
+
+    // The puffs one by one, each in its style with the turn it drew.
+    auto byHand = [&](const TrailPoint& first, float firstTurn, const TrailPoint& second, float secondTurn) {
+        test::clearScreen(0, 0, 0);
+        smokeSprite->draw(static_cast<float>(first.x), static_cast<float>(first.y),
+                          t.puffStyle(first.age, firstTurn));
+        smokeSprite->draw(static_cast<float>(second.x), static_cast<float>(second.y),
+                          t.puffStyle(second.age, secondTurn));
+        return test::ScreenPixels();
+    };
+    const TrailPoint &newest = t.points.front(), &oldest = t.points.back();
+    EXPECT_TRUE(drawn == byHand(newest, 0, oldest, 360)) << "the older puff came last";
+    EXPECT_FALSE(drawn == byHand(oldest, 360, newest, 0)) << "the case itself";
 }
 
 TEST_F(SmokeDrawing, AMissingPictureIsNeitherSetUpNorDrawn) {

@@ -142,8 +142,6 @@ TEST_F(TargetTest, DrawnWithTheFadeAsAlpha) {
     EXPECT_EQ(drawnRedAtCentre(target), 0) << "invisible before its first update";
     for (int i = 0; i < 20; i++) target.update(1);
     int half = drawnRedAtCentre(target);
-    EXPECT_EQ(Target::targetSprite->tint[3], 0.5f);
-    EXPECT_TRUE(Target::targetSprite->useTint);
     for (int i = 0; i < 20; i++) target.update(1);
     int full = drawnRedAtCentre(target);
     EXPECT_GT(full, 100);

@@ -91,23 +91,15 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
         std::unique_ptr<Sprite> s = sprite(item.path, item.flags);
         ASSERT_TRUE(s) << item.path;
         s->blendMode = item.blend;
-        s->useScale = true;
-        s->scaleX = s->scaleY = 2;
-        s->draw(x, 190);
-        if (item.flags == SPRITE_MASKED && std::string(item.path).find("tanks") != std::string::npos) {
-            s->useTint = true;
-            s->tint[0] = 1, s->tint[1] = 0.25f, s->tint[2] = 0.25f, s->tint[3] = 1;
-            s->draw(x, 250);
-        }
+        const SpriteStyle big = SpriteStyle().scaled(2);
+        s->draw(x, 190, big);
+        if (item.flags == SPRITE_MASKED && std::string(item.path).find("tanks") != std::string::npos)
+            s->draw(x, 250, big.tinted(1, 0.25f, 0.25f, 1));
         x += 78;
     }
     std::unique_ptr<Sprite> gun = sprite("gfx/tanks/gun.tga", SPRITE_OPAQUE, 0.5f, 1);
     gun->blendMode = BLEND_ALPHA;
-    gun->useTint = gun->useRotation = gun->useScale = true;
-    gun->tint[0] = 1, gun->tint[1] = 0.25f, gun->tint[2] = 0.25f, gun->tint[3] = 1;
-    gun->angle = -45;
-    gun->scaleX = gun->scaleY = 2;
-    gun->draw(123, 250);
+    gun->draw(123, 250, SpriteStyle().tinted(1, 0.25f, 0.25f, 1).turned(-45).scaled(2));
 
     // Theme clouds and terrain textures, as bare textures.
     float cx = 10;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "framework/gl.h"
 #include "framework/sprite.h"
@@ -30,96 +33,113 @@ std::unique_ptr<Sprite> gradient(bool grey = false) {
     return sprite;
 }
 
-// Channels further apart than one step of rounding.
-int pixelsApart(const ScreenPixels& a, const ScreenPixels& b) {
-    int n = 0;
-    for (int y = 0; y < 600; y++)
-        for (int x = 0; x < 800; x++) {
-            Rgb p = a.at(x, y), q = b.at(x, y);
-            if (std::abs(p.r - q.r) > 1 || std::abs(p.g - q.g) > 1 || std::abs(p.b - q.b) > 1) n++;
-        }
-    return n;
+// A 16 x 32 opaque picture pointing up: white with a red top quarter.
+std::unique_ptr<Sprite> arrowUp() {
+    BITMAP* bmp = create_bitmap_ex(32, 16, 32);
+    clear_to_color(bmp, makeacol32(255, 255, 255, 255));
+    rectfill(bmp, 0, 0, 15, 7, makeacol32(255, 0, 0, 255));
+    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, 0));
+    destroy_bitmap(bmp);
+    return sprite;
 }
 
-TEST(SpriteBatch, DrawsWhatSpriteDrawDrawsAndLeavesTheStateAsItWas) {
+// One channel of a texel drawn with the tint over the background, as the blend mode combines them.
+double blended(int blend, double texel, double tint, double alpha, double background) {
+    double source = texel * tint;
+    switch (blend) {
+    case BLEND_ALPHA: return source * alpha + background * (1 - alpha);
+    case BLEND_ADDITIVE: return std::min(255.0, source * alpha + background);
+    default: return source;
+    }
+}
+
+TEST(SpriteBatch, QuadsLandOnTheirComputedCornersAndLeaveTheStateAsItWas) {
     struct Case {
         const char* name;
-        float anchorX, anchorY;
-        bool rotate;
-        float angle;
-        bool scale;
-        float sx, sy;
-        bool tint;
-        int blend;
+        float anchorX, anchorY;  // the sprite's own
+        SpriteStyle style;
         float x, y;
-    } cases[] = {
-        {"plain at the top-left anchor", 0, 0, false, 0, false, 1, 1, false, BLEND_ALPHA, 400, 300},
-        {"centred, turned and scaled", 0.5f, 0.5f, true, 33, true, 2.5f, 0.75f, true, BLEND_ALPHA, 400.4f, 299.7f},
-        {"bottom middle turned back", 0.5f, 1, true, -120, false, 3, 3, true, BLEND_ADDITIVE, 200, 100},
-        {"switches off", 0.5f, 0.5f, false, 45, false, 4, 4, false, BLEND_ALPHA_TEST, 600.5f, 450.5f},
-        {"opaque, scaled down", 0.25f, 0.75f, true, 270, true, 0.4f, 0.3f, true, BLEND_NONE, 100, 500},
     };
-    std::unique_ptr<Sprite> sprite = gradient();
+    const SpriteStyle tint = SpriteStyle().tinted(0.9f, 0.5f, 0.7f, 0.8f);
+    const Case cases[] = {
+        {"plain at the top-left anchor", 0, 0, SpriteStyle().blended(BLEND_NONE), 400, 300},
+        {"centred, turned and scaled", 0.5f, 0.5f, tint.turned(33).scaled(2.5f, 0.75f).blended(BLEND_ALPHA), 400.4f,
+         299.7f},
+        {"bottom middle turned back", 0.5f, 1, tint.turned(-120).scaled(3).blended(BLEND_ADDITIVE), 200, 150},
+        {"the style's anchor over the sprite's", 0, 0, tint.anchored(0.5f, 0.5f).turned(45).blended(BLEND_ALPHA_TEST),
+         600.5f, 450.5f},
+        {"opaque, a quarter turn, scaled down", 0.25f, 0.75f,
+         tint.turned(270).scaled(0.8f, 0.6f).blended(BLEND_NONE), 150, 500},
+    };
+    std::unique_ptr<Sprite> sprite = arrowUp();
     ASSERT_NE(sprite, nullptr);
+    const double background[3] = {0, 0, 127.5};
     SpriteBatch batch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         sprite->anchorX = c.anchorX;
         sprite->anchorY = c.anchorY;
-        sprite->useRotation = c.rotate;
-        sprite->angle = c.angle;
-        sprite->useScale = c.scale;
-        sprite->scaleX = c.sx;
-        sprite->scaleY = c.sy;
-        sprite->useTint = c.tint;
-        sprite->tint[0] = 0.9f, sprite->tint[1] = 0.5f, sprite->tint[2] = 0.7f, sprite->tint[3] = 0.8f;
-        sprite->blendMode = c.blend;
-
-        clearTo(0, 0, 0.5f);
-        sprite->draw(c.x, c.y);
-        ScreenPixels one;
-
         clearTo(0, 0, 0.5f);
         glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
         GlState before = GlState::read();
-        batch.add(*sprite, c.x, c.y);
+        batch.add(*sprite, c.x, c.y, c.style);
         batch.flush();
         EXPECT_TRUE(GlState::read() == before) << "colour, blend, alpha test, texture and matrix restored";
         glColor4f(1, 1, 1, 1);
-        ScreenPixels batched;
+        ScreenPixels screen;
 
-        EXPECT_EQ(batched.boxNot({0, 0, 127}), one.boxNot({0, 0, 127}));
-        EXPECT_FALSE(one.boxNot({0, 0, 127}).empty());
-        EXPECT_EQ(pixelsApart(one, batched), 0);
+        // Each pixel centre taken back into the picture: turned back about (x, y), then unscaled.
+        const SpriteStyle& st = c.style;
+        double ax = st.hasAnchor ? st.anchorX : c.anchorX, ay = st.hasAnchor ? st.anchorY : c.anchorY;
+        double a = st.angle * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+        const double margin = 0.75;  // screen pixels either side of an edge, where rounding decides
+        int inside = 0, wrong = 0;
+        for (int py = 0; py < 600; py++)
+            for (int px = 0; px < 800; px++) {
+                double dx = px + 0.5 - c.x, dy = py + 0.5 - c.y;
+                double u = dx * cs - dy * sn, v = dx * sn + dy * cs;  // in screen pixels along the picture's sides
+                double left = -ax * 16 * st.scaleX, right = (1 - ax) * 16 * st.scaleX;
+                double top = -ay * 32 * st.scaleY, bottom = (1 - ay) * 32 * st.scaleY;
+                bool in = u > left + margin && u < right - margin && v > top + margin && v < bottom - margin;
+                bool out = u < left - margin || u > right + margin || v < top - margin || v > bottom + margin;
+                Rgb got = screen.at(px, py);
+                if (out) {
+                    if (got.r != 0 || got.g != 0 || got.b != 128) wrong++;
+                    continue;
+                }
+                if (!in) continue;
+                // Texel rows; filtering blurs a row either side of the red edge.
+                double row = (v - top) / st.scaleY;
+                if (std::fabs(row - 8) < 1.5) continue;
+                double green = row < 8 ? 0 : 255;
+                Rgb expected{
+                    static_cast<int>(std::lround(blended(st.blendMode, 255, st.tint[0], st.tint[3], background[0]))),
+                    static_cast<int>(std::lround(blended(st.blendMode, green, st.tint[1], st.tint[3], background[1]))),
+                    static_cast<int>(std::lround(blended(st.blendMode, green, st.tint[2], st.tint[3], background[2])))};
+                inside++;
+                if (std::abs(got.r - expected.r) > 3 || std::abs(got.g - expected.g) > 3 ||
+                    std::abs(got.b - expected.b) > 3) {
+                    if (wrong++ < 5) ADD_FAILURE() << "at " << px << ", " << py << ": " << got << " not " << expected;
+                }
+            }
+        EXPECT_GT(inside, 100);
+        EXPECT_EQ(wrong, 0);
     }
 }
 
 TEST(SpriteBatch, OverlappingSpritesKeepTheOrderTheyWereAddedIn) {
     std::unique_ptr<Sprite> a = gradient(), b = gradient(true);
-    for (Sprite* s : {a.get(), b.get()}) {
-        s->blendMode = BLEND_NONE;
-        s->useTint = true;
-        s->useScale = true;
-        s->scaleX = s->scaleY = 2;
-    }
-    auto paint = [](Sprite& s, float r, float g, float bl) {
-        s.tint[0] = r, s.tint[1] = g, s.tint[2] = bl, s.tint[3] = 1;
-    };
+    for (Sprite* s : {a.get(), b.get()}) s->blendMode = BLEND_NONE;
+    const SpriteStyle big = SpriteStyle().scaled(2);
     SpriteBatch batch;
     clearTo(0, 0, 0);
     // Each 32 pixels wide and 10 to the right of the one before: one texture,
     // another, the first again, then the first with another blend mode.
-    paint(*a, 0, 1, 0);
-    batch.add(*a, 100, 100);
-    paint(*a, 1, 1, 1);
-    batch.add(*a, 110, 100);
-    paint(*b, 0, 1, 0);
-    batch.add(*b, 120, 100);
-    paint(*a, 1, 0, 0);
-    batch.add(*a, 130, 100);
-    a->blendMode = BLEND_ADDITIVE;
-    paint(*a, 0, 0, 1);
-    batch.add(*a, 140, 100);
+    batch.add(*a, 100, 100, big.tinted(0, 1, 0, 1));
+    batch.add(*a, 110, 100, big.tinted(1, 1, 1, 1));
+    batch.add(*b, 120, 100, big.tinted(0, 1, 0, 1));
+    batch.add(*a, 130, 100, big.tinted(1, 0, 0, 1));
+    batch.add(*a, 140, 100, big.tinted(0, 0, 1, 1).blended(BLEND_ADDITIVE));
     batch.flush();
     ScreenPixels screen;
     struct Case {
@@ -151,6 +171,49 @@ TEST(SpriteBatch, ASpriteWithoutTextureAddsNothing) {
     batch.add(empty, 400, 300);
     batch.flush();
     EXPECT_TRUE(ScreenPixels().boxNot({0, 0, 0}).empty());
+}
+
+// Each style on its own, then the plain draw: what the plain draw shows
+// is what it shows of a sprite never drawn in any style.
+TEST(SpriteBatch, NoStyleOutlivesTheDrawItWasHandedTo) {
+    struct Case {
+        const char* name;
+        SpriteStyle style;
+    } cases[] = {
+        {"tint", SpriteStyle().tinted(1, 0, 0, 0.3f)},
+        {"turn", SpriteStyle().turned(30)},
+        {"scale", SpriteStyle().scaled(2, 0.5f)},
+        {"blend", SpriteStyle().blended(BLEND_ADDITIVE)},
+        {"anchor", SpriteStyle().anchored(1, 1)},
+    };
+    // Drawn through the batch when there is one, else alone.
+    auto plain = [](const Sprite& s, SpriteBatch* batch) {
+        clearTo(0, 0, 0.5f);
+        if (batch) {
+            batch->add(s, 400, 300);
+            batch->flush();
+        } else {
+            s.draw(400, 300);
+        }
+        return ScreenPixels();
+    };
+    std::unique_ptr<Sprite> fresh = gradient();
+    ASSERT_NE(fresh, nullptr);
+    const ScreenPixels expected = plain(*fresh, nullptr);
+    for (bool batched : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", in a batch" : ", alone"));
+            std::unique_ptr<Sprite> sprite = gradient();
+            SpriteBatch batch;
+            if (batched) {
+                batch.add(*sprite, 200, 200, c.style);
+                batch.flush();
+            } else {
+                sprite->draw(200, 200, c.style);
+            }
+            EXPECT_TRUE(plain(*sprite, batched ? &batch : nullptr) == expected);
+        }
+    }
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,14 +105,9 @@ TEST(Sprite, LoadingFlagsChooseFormatBlendAndAlpha) {
         EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_INTERNAL_FORMAT), c.format);
         EXPECT_EQ(sprite->blendMode, c.blend);
         EXPECT_EQ(sprite->hasAlpha, c.hasAlpha);
-        // A fresh Sprite: anchor top-left, scale 1, no rotation, tint 0, switches off.
+        // A fresh Sprite is anchored at its top-left corner.
         EXPECT_EQ(sprite->anchorX, 0);
         EXPECT_EQ(sprite->anchorY, 0);
-        EXPECT_EQ(sprite->scaleX, 1);
-        EXPECT_EQ(sprite->scaleY, 1);
-        EXPECT_EQ(sprite->angle, 0);
-        for (float t : sprite->tint) EXPECT_EQ(t, 0);
-        EXPECT_FALSE(sprite->useScale || sprite->useRotation || sprite->useTint);
     }
 }
 
@@ -131,18 +125,19 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
     struct Case {
         const char* name;
         int blend, texelAlpha;
-        bool useTint;
-        float tint[4];
+        SpriteStyle style;
         Rgb expected;
     } cases[] = {
-        {"none ignores alpha", BLEND_NONE, 64, false, {0, 0, 0, 0}, {255, 255, 255}},
-        {"tint off ignores the tint", BLEND_NONE, 255, false, {1, 0, 0, 1}, {255, 255, 255}},
-        {"tint on multiplies", BLEND_NONE, 255, true, {1, 0, 0, 1}, {255, 0, 0}},
-        {"alpha test drops exactly 0.5", BLEND_ALPHA_TEST, 255, true, {1, 1, 1, 0.5f}, {0, 0, 255}},
-        {"alpha test keeps above 0.5", BLEND_ALPHA_TEST, 255, true, {1, 1, 1, 0.51f}, {255, 255, 255}},
-        {"alpha blends", BLEND_ALPHA, 128, false, {0, 0, 0, 0}, {128, 128, 255}},
-        {"additive adds", BLEND_ADDITIVE, 255, true, {1, 0, 0, 1}, {255, 0, 255}},
-        {"additive by alpha", BLEND_ADDITIVE, 128, true, {0, 1, 0, 1}, {0, 128, 255}},
+        {"none ignores alpha", BLEND_NONE, 64, SpriteStyle(), {255, 255, 255}},
+        {"the plain style is untinted", BLEND_NONE, 255, SpriteStyle(), {255, 255, 255}},
+        {"a tint multiplies", BLEND_NONE, 255, SpriteStyle().tinted(1, 0, 0, 1), {255, 0, 0}},
+        {"alpha test drops exactly 0.5", BLEND_ALPHA_TEST, 255, SpriteStyle().tinted(1, 1, 1, 0.5f), {0, 0, 255}},
+        {"alpha test keeps above 0.5", BLEND_ALPHA_TEST, 255, SpriteStyle().tinted(1, 1, 1, 0.51f), {255, 255, 255}},
+        {"alpha blends", BLEND_ALPHA, 128, SpriteStyle(), {128, 128, 255}},
+        {"additive adds", BLEND_ADDITIVE, 255, SpriteStyle().tinted(1, 0, 0, 1), {255, 0, 255}},
+        {"additive by alpha", BLEND_ADDITIVE, 128, SpriteStyle().tinted(0, 1, 0, 1), {0, 128, 255}},
+        {"the style's blend over the sprite's", BLEND_NONE, 128, SpriteStyle().blended(BLEND_ALPHA),
+         {128, 128, 255}},
     };
     GLuint otherTexture;
     glGenTextures(1, &otherTexture);
@@ -150,13 +145,11 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0);
         sprite->blendMode = c.blend;
-        sprite->useTint = c.useTint;
-        std::memcpy(sprite->tint, c.tint, sizeof c.tint);
 
         clearTo(0, 0, 1);
         setOddState(otherTexture);
         GlState before = GlState::read();
-        sprite->draw(200, 200);
+        sprite->draw(200, 200, c.style);
         EXPECT_TRUE(GlState::read() == before) << "colour, blend, alpha test, texture and matrix restored";
         restoreDefaultState();
 
@@ -178,34 +171,28 @@ std::unique_ptr<Sprite> arrowUp() {
 TEST(Sprite, TheAnchorLandsOnThePositionAndRotationAndScaleTurnAboutIt) {
     struct Case {
         const char* name;
-        float anchorX, anchorY;
-        bool rotate;
-        float angle;
-        bool scale;
-        float sx, sy;
+        float anchorX, anchorY;  // the sprite's own
+        SpriteStyle style;
         Box box;
         int redX, redY;  // a pixel of the red end
     } cases[] = {
-        {"top-left anchor", 0, 0, false, 0, false, 1, 1, {400, 300, 407, 331}, 403, 303},
-        {"bottom middle anchor", 0.5f, 1, false, 0, false, 1, 1, {396, 268, 403, 299}, 399, 271},
-        {"-90 points right", 0.5f, 1, true, -90, false, 1, 1, {400, 296, 431, 303}, 428, 299},
-        {"90 points left", 0.5f, 1, true, 90, false, 1, 1, {368, 296, 399, 303}, 371, 299},
-        {"rotation is off unless switched on", 0.5f, 1, false, 90, false, 1, 1, {396, 268, 403, 299}, 399, 271},
-        {"scaled about the centre", 0.5f, 0.5f, false, 0, true, 2, 0.5f, {392, 292, 407, 307}, 399, 293},
-        {"scale is off unless switched on", 0.5f, 0.5f, false, 0, false, 2, 0.5f, {396, 284, 403, 315}, 399, 287},
+        {"top-left anchor", 0, 0, SpriteStyle(), {400, 300, 407, 331}, 403, 303},
+        {"bottom middle anchor", 0.5f, 1, SpriteStyle(), {396, 268, 403, 299}, 399, 271},
+        {"-90 points right", 0.5f, 1, SpriteStyle().turned(-90), {400, 296, 431, 303}, 428, 299},
+        {"90 points left", 0.5f, 1, SpriteStyle().turned(90), {368, 296, 399, 303}, 371, 299},
+        {"the style's anchor over the sprite's", 0, 0, SpriteStyle().anchored(0.5f, 1), {396, 268, 403, 299}, 399,
+         271},
+        {"turned about the style's anchor", 0, 0, SpriteStyle().anchored(0.5f, 1).turned(90), {368, 296, 399, 303},
+         371, 299},
+        {"scaled about the centre", 0.5f, 0.5f, SpriteStyle().scaled(2, 0.5f), {392, 292, 407, 307}, 399, 293},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::unique_ptr<Sprite> sprite = arrowUp();
         sprite->anchorX = c.anchorX;
         sprite->anchorY = c.anchorY;
-        sprite->useRotation = c.rotate;
-        sprite->angle = c.angle;
-        sprite->useScale = c.scale;
-        sprite->scaleX = c.sx;
-        sprite->scaleY = c.sy;
         clearTo(0, 0, 0);
-        sprite->draw(400, 300);
+        sprite->draw(400, 300, c.style);
         ScreenPixels screen;
         EXPECT_EQ(screen.boxNot({0, 0, 0}), c.box);
         Rgb red = screen.at(c.redX, c.redY);
@@ -252,10 +239,8 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
         // The padding of an earlier picture is what a new square may start with.
         spriteOf(picture(60, 60, 0, 0, 0, 255), flags);
         std::unique_ptr<Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
-        sprite->useScale = true;
-        sprite->scaleX = sprite->scaleY = 4;
         clearTo(0, 0, 1);
-        sprite->draw(100.3f, 100.3f);
+        sprite->draw(100.3f, 100.3f, SpriteStyle().scaled(4));
         ScreenPixels screen;
         for (int y = 101; y < 148; y++) {
             Rgb c = screen.at(179, y);

@@ -332,8 +332,7 @@ TEST_F(MenuDraw, APictureIsDrawnCentredAtItsOwnScale) {
         int left, top, right, bottom;
     };
     for (Case c : {Case{1, 390, 295, 409, 304}, Case{2, 380, 290, 419, 309}}) {
-        picture->useScale = c.scale != 1;
-        picture->scaleX = picture->scaleY = c.scale;
+        image.style = SpriteStyle().scaled(c.scale);
         buffer.clear();
         image.draw(400, 300);
         buffer.read();

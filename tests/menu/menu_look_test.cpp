@@ -42,18 +42,18 @@ protected:
         menuAutoCycle = false;
         BITMAP* red = create_bitmap_ex(32, 20, 10);
         clear_to_color(red, makecol32(255, 0, 0));
-        picture = Sprite::fromBitmap(red, SPRITE_OPAQUE);
+        Sprite* picture = Sprite::fromBitmap(red, SPRITE_OPAQUE);
         destroy_bitmap(red);
         page.addOption(new StaticText("Title", 0, 35), {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
         page.addOptionStaggered(choice = new MultiOption("Clouds", &value, "Off,On", 15, 15, nullptr, nullptr));
         page.addOptionStaggered(plain = new RecordingOption("Start"));
-        page.addOptionStaggered(new StaticImage(picture, 10, 10));
+        page.addOptionStaggered(image = new StaticImage(picture, 10, 10));
     }
 
     Menu page{400, 300};
     MultiOption* choice = nullptr;
     RecordingOption* plain = nullptr;
-    Sprite* picture = nullptr;
+    StaticImage* image = nullptr;
     int value = 0;
 };
 
@@ -77,10 +77,7 @@ TEST_F(MenuLook, ChangesExactlyWithWhatThePageDraws) {
         {"the value behind the choice changes", [&] { value = 0; }, true},
         {"an entry's text changes", [&] { plain->text = "Stop"; }, true},
         {"an entry's colour changes", [&] { plain->textColor[1] = 0.5f; }, true},
-        {"the picture grows", [&] {
-             picture->useScale = true;
-             picture->scaleX = picture->scaleY = 2;
-         }, true},
+        {"the picture grows", [&] { image->style = image->style.scaled(2); }, true},
         {"a step of the hide", [&] {
              page.transitionTo(MENU_HIDDEN);
              page.update(10);
