@@ -24,17 +24,18 @@ print_share() {
         }'
 }
 
-# Starts the program "$@" in a scratch folder, which becomes the current one:
-# its output into the fifo "lines" there, its input from descriptor 3, on
-# which the caller answers each "end" line the program waits on. Sets pid;
-# the program and the folder go when the script exits.
+# Starts the program "$2"... in folder $1 ("-": the scratch folder), its output into the fifo
+# "$work/lines", its input from descriptor 3, on which the caller answers each
+# "end" line the program waits on. Sets pid and work, a scratch folder; the
+# program and the folder go when the script exits.
 start_answered() {
     work=$(mktemp -d)
-    cd "$work"
-    mkfifo lines answers
-    "$@" <answers >lines 2>/dev/null &
+    mkfifo "$work/lines" "$work/answers"
+    local folder=$1
+    [ "$folder" = - ] && folder=$work
+    (cd "$folder" && shift && exec "$@" <"$work/answers" >"$work/lines" 2>/dev/null) &
     pid=$!
-    exec 3>answers
+    exec 3>"$work/answers"
     trap finish_answered EXIT
 }
 

@@ -42,7 +42,7 @@ fi
 
 # Inside one X server: one run.
 . "$here/thread_cpu.sh"
-start_answered "$program" "$seconds"
+start_answered - "$program" "$seconds"
 while read -r event name; do
     if [ "$event" = start ]; then
         { read -r main0 renderer0 other0; read -r start; } < <(thread_ticks "$pid")
@@ -51,5 +51,5 @@ while read -r event name; do
         print_share "$name" "$main0" "$renderer0" "$other0" "$start" "$main1" "$renderer1" "$other1" "$end"
         echo >&3
     fi
-done <lines
+done <"$work/lines"
 wait "$pid"
