@@ -34,8 +34,8 @@ double FrameTimer::tick() {
 
     // Pay the debt in slices of over a millisecond. A sleeping timer sleeps to
     // the moment its debt is down to 5 ms, but at least until a slice can be
-    // paid, so it never spins; it wakes a few tens of microseconds late, and
-    // the lateness is paid with the slice as a spin's would be.
+    // paid, so it never spins; it wakes a fraction of a millisecond late, and
+    // the lateness is paid with the slice as a spin's overshoot would be.
     int64_t mark = now;
     int64_t lastRead = now;
     int64_t slice = frequency / 1000;
