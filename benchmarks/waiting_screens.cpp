@@ -1,13 +1,18 @@
 // The screens that wait for a press, and the idle main menu, each shown on the
 // real clock: "start NAME" once the screen has settled, "end NAME" the given
-// seconds later, then the quit request ends it and the next one follows.
-// waiting_screens_cpu.sh reads the threads' CPU time between the two lines.
+// seconds later; then it reads a line from its standard input (end of input
+// serves), the quit request ends the screen and the next one follows.
+// waiting_screens_cpu.sh reads the threads' CPU time between the two lines,
+// and answers each "end" once it has, so that the last reading does not race
+// the program's exit.
 #include <allegro.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iostream>
+#include <string>
 #include <thread>
 
 #include "framework/fade.h"
@@ -37,6 +42,8 @@ void timed(const char* name, const std::function<void()>& screen) {
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
         std::printf("end %s\n", name);
         std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
         requestQuit();
     });
     screen();

@@ -41,26 +41,15 @@ if [ -z "${WAITING_INSIDE_X:-}" ]; then
 fi
 
 # Inside one X server: one run.
-work=$(mktemp -d)
-cd "$work"
-mkfifo lines
-"$program" "$seconds" >lines 2>/dev/null &
-pid=$!
-finish() {
-    local status=$?
-    kill "$pid" 2>/dev/null && { sleep 0.5; kill -9 "$pid" 2>/dev/null || true; }
-    rm -rf "$work"
-    exit $status
-}
-trap finish EXIT
-
 . "$here/thread_cpu.sh"
+start_answered - "$program" "$seconds"
 while read -r event name; do
     if [ "$event" = start ]; then
         { read -r main0 renderer0 other0; read -r start; } < <(thread_ticks "$pid")
     elif [ "$event" = end ]; then
         { read -r main1 renderer1 other1; read -r end; } < <(thread_ticks "$pid")
         print_share "$name" "$main0" "$renderer0" "$other0" "$start" "$main1" "$renderer1" "$other1" "$end"
+        echo >&3
     fi
-done <lines
+done <"$work/lines"
 wait "$pid"

@@ -5,8 +5,8 @@
 
 namespace tumblast {
 
-// Whether a screen's timer rests while it waits off a short frame, or spins
-// for an exact pace.
+// Whether a screen's timer sleeps while it waits off a short frame, to the
+// moment the wait ends, or spins.
 enum class TimerWait { Sleeps, Spins };
 
 // The timer of every screen: frames of at least 0.01 s, steps of at most

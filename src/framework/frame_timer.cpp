@@ -1,9 +1,7 @@
 #include "framework/frame_timer.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include "platform/perf_counter.h"
 
@@ -34,17 +32,21 @@ double FrameTimer::tick() {
         step = minFrame;
     }
 
-    // Pay the debt in slices of just over a millisecond. A sleeping timer rests
-    // through all it owes beyond the last 5 ms in one go instead of waking every
-    // millisecond; an overshoot becomes credit, as it does after a 1 ms rest.
+    // Pay the debt in slices of over a millisecond. A sleeping timer sleeps to
+    // the moment its debt is down to 5 ms, but at least until a slice can be
+    // paid, so it never spins; it wakes a fraction of a millisecond late, and
+    // the lateness is paid with the slice as a spin's overshoot would be.
     int64_t mark = now;
     int64_t lastRead = now;
+    int64_t slice = frequency / 1000;
     while (waitDebt > 0.005) {
-        if (sleepWhileWaiting)
-            std::this_thread::sleep_for(std::chrono::milliseconds(static_cast<int>(std::max(1.0, std::ceil((waitDebt - 0.005) * 1000)))));
+        if (sleepWhileWaiting) {
+            int64_t owed = static_cast<int64_t>(std::ceil((waitDebt - 0.005) * static_cast<double>(frequency)));
+            restUntilCounter(mark + std::max(owed, slice + 1));
+        }
         int64_t t = readPerformanceCounter();
         lastRead = t;
-        if (t - mark > frequency / 1000) {
+        if (t - mark > slice) {
             waitDebt -= static_cast<double>(t - mark) / static_cast<double>(frequency);
             mark = t;
         }

@@ -25,8 +25,18 @@
 
 namespace tumblast {
 
+namespace {
+// The match's timer sleeps to the end of its wait; a build for comparing
+// benchmarks can have it spin.
+#ifdef TUMBLAST_SPINNING_MATCH_TIMER
+const TimerWait MATCH_WAIT = TimerWait::Spins;
+#else
+const TimerWait MATCH_WAIT = TimerWait::Sleeps;
+#endif
+}  // namespace
+
 Match::Match(Player** players_, int count)
-    : timer(new FrameTimer(screenTimer(TimerWait::Spins))), players(players_), playerCount(count) {}
+    : timer(new FrameTimer(screenTimer(MATCH_WAIT))), players(players_), playerCount(count) {}
 
 Match::~Match() {
     for (int i = 0; i < playerCount; i++) delete players[i];
@@ -34,7 +44,6 @@ Match::~Match() {
 }
 
 bool Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
-    // The screen only waits for a press, so its timer rests.
     FrameTimer pace = screenTimer(TimerWait::Sleeps);
     std::vector<bool> ready(playerCount, false);
     int readyCount = 0;

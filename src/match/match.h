@@ -10,7 +10,7 @@ class Background;
 class Player;
 
 // What both game modes share: the players handed over, a frame timer that
-// spins rather than sleeps, the field's frames and slide-out, and the screen
+// sleeps to the end of each wait, the field's frames and slide-out, and the screen
 // that waits for every player.
 class Match {
 public:

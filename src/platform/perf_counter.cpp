@@ -1,5 +1,6 @@
 #include "platform/perf_counter.h"
 
+#include <errno.h>
 #include <time.h>
 
 namespace tumblast {
@@ -19,6 +20,16 @@ int64_t readPerformanceCounter() {
 }
 
 int64_t readPerformanceFrequency() { return 1000000000LL; }
+
+void restUntilCounter(int64_t counter) {
+    if (counterSource) return;
+    timespec until;
+    until.tv_sec = static_cast<time_t>(counter / 1000000000LL);
+    until.tv_nsec = static_cast<long>(counter % 1000000000LL);
+    // An absolute deadline: a signal that cuts the sleep short does not stretch it.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
+}
 
 void setCounterSource(CounterSource source) { counterSource = source; }
 

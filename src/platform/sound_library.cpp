@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/sound_device_check.h"
+#include "platform/thread_clock.h"
 
 // Effects play on Allegro voices; the module is rendered by libopenmpt into an
 // Allegro audio stream that a thread of its own keeps fed. Every Allegro call
@@ -474,6 +475,8 @@ bool playSong(Song* song) {
     song->feeder = std::thread(feed, song);
     return true;
 }
+
+double feederCpuSeconds(Song* song) { return song->feeder.joinable() ? threadCpuSeconds(song->feeder) : 0; }
 
 void setCallObserver(CallObserver o) { observer = o; }
 

@@ -50,6 +50,8 @@ void freeSong(Song* song);
 void setSongVolume(Song* song, int volume);  // 0 to 256, also while playing
 void setSongLooping(Song* song, bool loop);
 bool playSong(Song* song);
+// CPU time the song's feeder thread has used, in seconds; 0 before it plays.
+double feederCpuSeconds(Song* song);
 
 // Tests watch the calls that reach the layer, as they arrive (target: the
 // channel, or -1); null stops watching.

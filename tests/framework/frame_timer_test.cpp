@@ -7,6 +7,8 @@
 
 using namespace tumblast;
 using tumblast::test::FakeClock;
+using tumblast::test::TimedTicks;
+using tumblast::test::tickOnTheRealClock;
 
 namespace {
 
@@ -89,6 +91,15 @@ TEST(FrameTimer, OvershootBecomesCreditAgainstLaterShortFrames) {
         EXPECT_EQ(FakeClock::reads - before, 1);
         EXPECT_NEAR(timer.waitDebt, expected, 1e-9);
     }
+}
+
+// On the real clock a sleeping timer keeps its pace off the processor: a
+// spinning one's thread works through all the time the machine gives it.
+TEST(FrameTimer, ASleepingTimerKeepsItsPaceAtRest) {
+    FrameTimer timer(0.01, 0.025, 2, true);
+    TimedTicks ticks = tickOnTheRealClock(timer, 50);
+    EXPECT_GT(ticks.wall, 0.49) << "50 frames of 10 ms, less the 5 ms still owed";
+    EXPECT_LT(ticks.cpu, 0.2 * ticks.wall) << ticks.cpu << " s of processor time in " << ticks.wall << " s";
 }
 
 TEST(FrameTimer, ResetRestartsTheMeasureAndClearsDebtAndSteps) {

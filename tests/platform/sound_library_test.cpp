@@ -197,6 +197,23 @@ TEST_F(SoundLibrary, TheSongVolumeAppliesWhileItPlays) {
     EXPECT_GT(out.rms(again + SECOND, again + 2 * SECOND), 0.02);
 }
 
+// The feeder works while the song is heard and takes no processor time while
+// it is silent.
+TEST_F(SoundLibrary, TheFeederRestsWhileTheSongIsSilent) {
+    sound::Song* menu = song(binaryFolder() + "mus/menu.mod");
+    ASSERT_NE(menu, nullptr);
+    sound::setSongVolume(menu, 256);
+    sound::setSongLooping(menu, true);
+    ASSERT_TRUE(sound::playSong(menu));
+    waitForCapture(capturedFrames() + SECOND);
+    EXPECT_GT(sound::feederCpuSeconds(menu), 0);
+    sound::setSongVolume(menu, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    double from = sound::feederCpuSeconds(menu);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(sound::feederCpuSeconds(menu) - from, 0.0005) << "seconds of processor time in a silent second";
+}
+
 TEST_F(SoundLibrary, ASongStartsOverOnlyWhenItLoops) {
     folder.write("short.mod", shortModule());
     for (bool loop : {true, false}) {

@@ -11,12 +11,14 @@
 #include <fstream>
 #include <sstream>
 
+#include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/quit_request.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
 #include "platform/perf_counter.h"
+#include "platform/thread_clock.h"
 #include "support/screen_pixels.h"
 
 namespace tumblast::test {
@@ -213,6 +215,15 @@ bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen) {
     FakeClock::onRead = nullptr;
     clearQuitRequest();
     return quitRequestedAt >= 0 && FakeClock::reads - quitRequestedAt <= 12;
+}
+
+TimedTicks tickOnTheRealClock(FrameTimer& timer, int frames) {
+    auto start = std::chrono::steady_clock::now();
+    double cpu = threadCpuSeconds();
+    timer.reset();
+    for (int i = 0; i < frames; i++) timer.tick();
+    cpu = threadCpuSeconds() - cpu;
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpu};
 }
 
 }  // namespace tumblast::test

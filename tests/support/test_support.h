@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace tumblast {
+class FrameTimer;
+}
+
 namespace tumblast::test {
 
 // Collects what the game would show in message boxes while it is alive.
@@ -111,5 +115,13 @@ std::string saveScreenshot(const std::string& name);
 // few reads of it (the frame under way and a fade after it). The request is
 // withdrawn at the end.
 bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen);
+
+// Ticks the timer through `frames` frames that do nothing else, on the real
+// clock: the wall time they took and the processor time this thread used.
+struct TimedTicks {
+    double wall;
+    double cpu;
+};
+TimedTicks tickOnTheRealClock(FrameTimer& timer, int frames);
 
 }  // namespace tumblast::test
