@@ -250,7 +250,8 @@ TEST_F(SettingsSave, CommentsForeignKeysAndSectionsSurviveWithOrWithoutBlankLine
     }
 }
 
-// A file with every key but slow_shoot, the player's own lines around them.
+// A file with every key but slow_shoot, the player's own lines around them
+// (an odd but unchanged value among them).
 // Saved after changeThreeValues, it is the same text with those three
 // values changed and the missing key's section added at the end.
 struct PlayersFile {
@@ -259,7 +260,7 @@ struct PlayersFile {
         std::string sfx = sfxLine;
         if (saved) sfx[6] = '0';
         std::string t = before + "[Graphics]\nfullscreen = " + (saved ? "1" : "0") +
-                        "\nexplosion_detail = 3\ndebris_detail = 3\nsmoke_detail = 3\nclouds = 0 ; no clouds please\n"
+                        "\nexplosion_detail = 07\ndebris_detail = 3\nsmoke_detail = 3\nclouds = 0 ; no clouds please\n"
                         "[Gameplay]\ngravity = " + (saved ? "3" : "2") +
                         "\nfriction = 2\nspeed = 2\nshield_time = 2\ndown_time = 2\nblast_radius = 1\n"
                         "[Sound]\nmusic = 1\n" + sfx + "\n" +
@@ -367,9 +368,8 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
         EXPECT_TRUE(text == c.file.text(true)) << c.name << ": " << text.size() << " bytes\n"
                                                << text.substr(0, 2000);
         ASSERT_EQ(stat("settings.ini", &after), 0);
-        if (c.inPlace) {
-            EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": written in place";
-        }
+        // Elsewhere written whole beside it and renamed over it.
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << c.name << ": written in place";
         if (c.check) c.check();
         std::memset(settings, 0, sizeof settings);
         loadSettings();
