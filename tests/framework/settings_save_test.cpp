@@ -69,6 +69,10 @@ void changeThreeValues() {
             usleep(1000);
         }
     }
+    // As when the main thread waits on the lock the failed call holds.
+    if (r == "lose the display on a thread the main thread waits for") {
+        std::thread(lose).join();
+    }
     _exit(0);
 }();
 
@@ -381,7 +385,7 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
 // Whichever thread finds the X connection broken, the session's changes are
 // saved before the game ends.
 TEST_F(SettingsSave, ALostDisplayEndsTheGameWithTheChangesSaved) {
-    for (const char* thread : {"the main thread", "another thread"}) {
+    for (const char* thread : {"the main thread", "another thread", "a thread the main thread waits for"}) {
         TempDir dir;
         const PlayersFile file{"# mine\n", "sfx = 1", ""};
         dir.write("settings.ini", file.text(false));
