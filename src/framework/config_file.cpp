@@ -71,11 +71,6 @@ ConfigFileState readConfigFile(const char* path, std::string& text) {
     return CONFIG_READABLE;
 }
 
-ConfigFileState checkConfigFile(const char* path) {
-    std::string text;
-    return readConfigFile(path, text);
-}
-
 bool selectConfigFile(const char* path) {
     std::string text;
     bool readable = readConfigFile(path, text) == CONFIG_READABLE;

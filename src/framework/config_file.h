@@ -12,11 +12,8 @@ enum ConfigFileState {
 };
 
 // Allegro's reader loops for ever on some invalid UTF-8, so a file is only
-// handed to it after a look at every byte.
-ConfigFileState checkConfigFile(const char* path);
-
-// The same check, keeping the bytes looked at: `text` holds the whole file
-// when it is readable and is empty otherwise.
+// handed to it after a look at every byte: `text` holds the whole file when
+// it is readable and is empty otherwise.
 ConfigFileState readConfigFile(const char* path, std::string& text);
 
 // True when the text is UTF-8 that Allegro decodes safely: no zero bytes, no

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "framework/config_file.h"
 #include "platform/file_save.h"
 #include "platform/files.h"
 
@@ -39,26 +38,17 @@ std::string dataPathBuffer;
 
 }  // namespace
 
-void loadSettings() {
-    selectConfigFile("settings.ini");
-    for (int i = 0; i < SETTING_COUNT; i++) {
-        const SettingInfo& s = settingInfo[i];
-        int value = get_config_int(s.section, s.key, s.defaultValue);
-        // Readers index tables with these values, so keep them in range.
-        if (value < 0) value = 0;
-        if (value > s.maxValue) value = s.maxValue;
-        settings[i] = value;
-    }
-
-    const std::string executable = programPath();
-    programFolder = executable.substr(0, executable.rfind('/') + 1);
-}
-
 namespace {
 
-// The old file is edited as text rather than through Allegro's writer, which
-// drops or misplaces what it does not own. Lines are read the way Allegro's
-// reader sees them, so each value replaces the line Allegro would take it from.
+// Far beyond any settings file; a save adds a few hundred bytes at most, so
+// what it makes of a file under 1 MiB still reads in the next run.
+const size_t MAX_SETTINGS_SIZE = (1 << 20) + 4096;
+// Far beyond any number Allegro reads.
+const size_t MAX_VALUE_LENGTH = 64;
+
+// The file is edited as text rather than through Allegro's writer, which
+// drops or misplaces what it does not own. Lines are named the way Allegro's
+// reader names them, so each value replaces the line Allegro takes it from.
 struct Line {
     std::string text;
     std::string end;  // "\n", "\r\n", "\r", or nothing on a last line
@@ -119,11 +109,89 @@ std::string headerOf(int setting) { return std::string("[") + settingInfo[settin
 
 std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
 
-// The old text with every setting's value in place: a key line keeps what
-// comes before its value, a missing key goes after the last key of the first
-// block of its section, a missing section goes at the end. All other lines
-// stay as they were.
+bool isGameSection(const std::string& header) {
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (sameName(header, headerOf(i))) return true;
+    return false;
+}
+
+bool isGameKey(const std::string& name) {
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (sameName(name, settingInfo[i].key)) return true;
+    return false;
+}
+
+// Allegro skips every blank and '=' between a name and its value.
+size_t valueStart(const std::string& line, size_t nameEnd) {
+    size_t value = nameEnd;
+    while (value < line.size() && (isBlank(line[value]) || line[value] == '=')) value++;
+    return value;
+}
+
+bool isPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
+
+bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The number as Allegro's strtol reads it, so a change replaces it alone and
+// any text after it stays.
+size_t valueEnd(const std::string& line, size_t value) {
+    if (value < line.size() && (line[value] == '+' || line[value] == '-')) value++;
+    while (value < line.size() && isAsciiDigitOrLetter(line[value])) value++;
+    return value;
+}
+
+// What Allegro's reader is handed of a file: every header, and the game's
+// key lines with the printable ASCII start of their values, in plain ASCII.
+// It never meets a line it cannot read safely (bytes that are not UTF-8, a
+// zero, a long line), while the game's keys read from any file.
+std::string readableLines(const std::string& text) {
+    std::string readable;
+    for (const Line& line : splitLines(text)) {
+        LineName n = nameOf(line.text);
+        if (isHeader(n.name)) {
+            // Another section still ends the one before it.
+            readable += isGameSection(n.name) ? n.name : "[?]";
+        } else if (isGameKey(n.name)) {
+            size_t start = valueStart(line.text, n.end), end = start;
+            while (end < line.text.size() && end - start < MAX_VALUE_LENGTH && isPrintableAscii(line.text[end])) end++;
+            readable += n.name + " = " + line.text.substr(start, end - start);
+        } else {
+            continue;
+        }
+        readable += '\n';
+    }
+    return readable;
+}
+
+// The values the game takes from a settings text.
+void readValues(const std::string& text, int values[SETTING_COUNT]) {
+    const std::string readable = readableLines(text);
+    set_config_data(readable.data(), static_cast<int>(readable.size()));
+    for (int i = 0; i < SETTING_COUNT; i++) {
+        const SettingInfo& s = settingInfo[i];
+        int value = get_config_int(s.section, s.key, s.defaultValue);
+        // Readers index tables with these values, so keep them in range.
+        if (value < 0) value = 0;
+        if (value > s.maxValue) value = s.maxValue;
+        values[i] = value;
+    }
+}
+
+// The whole file, or nothing when it cannot be read.
+WholeFile readSettingsFile(const char* path, std::string& text) {
+    std::vector<unsigned char> bytes;
+    WholeFile read = readWholeFile(path, MAX_SETTINGS_SIZE, bytes);
+    text.assign(bytes.begin(), bytes.end());
+    return read;
+}
+
+// The old text with every setting's value in place: a key line whose value
+// changed keeps all but its number, a missing key goes after the last key of
+// the first block of its section, a missing section goes at the end. All
+// other lines stay byte for byte.
 std::string settingsText(const std::string& old) {
+    int oldValues[SETTING_COUNT];
+    readValues(old, oldValues);
     std::vector<Line> lines = splitLines(old);
     const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
     bool written[SETTING_COUNT] = {};
@@ -145,16 +213,14 @@ std::string settingsText(const std::string& old) {
         lastKeyOf[header] = static_cast<int>(l);
         for (int i = 0; i < SETTING_COUNT; i++) {
             if (written[i] || !sameName(section, headerOf(i)) || !sameName(n.name, settingInfo[i].key)) continue;
-            size_t value = n.end;
-            while (value < line.text.size() && isBlank(line.text[value])) value++;
-            if (value < line.text.size() && line.text[value] == '=') {
-                value++;
-                while (value < line.text.size() && isBlank(line.text[value])) value++;
-                line.text = line.text.substr(0, value) + std::to_string(settings[i]);
-            } else {
-                line.text = line.text.substr(0, n.end) + " = " + std::to_string(settings[i]);
-            }
             written[i] = true;
+            if (settings[i] == oldValues[i]) break;
+            size_t value = valueStart(line.text, n.end);
+            const std::string number = std::to_string(settings[i]);
+            if (value == n.end)
+                line.text += " = " + number;
+            else
+                line.text.replace(value, valueEnd(line.text, value) - value, number);
             break;
         }
     }
@@ -194,14 +260,24 @@ std::string settingsText(const std::string& old) {
     return text;
 }
 
-bool settingsReadBack(const std::string& path) {
-    if (!selectConfigFile(path.c_str())) return false;
+bool settingsReadBack(const std::string& text) {
+    int values[SETTING_COUNT];
+    readValues(text, values);
     for (int i = 0; i < SETTING_COUNT; i++)
-        if (get_config_int(settingInfo[i].section, settingInfo[i].key, -1) != settings[i]) return false;
+        if (values[i] != settings[i]) return false;
     return true;
 }
 
 }  // namespace
+
+void loadSettings() {
+    std::string text;
+    readSettingsFile("settings.ini", text);
+    readValues(text, settings);
+
+    const std::string executable = programPath();
+    programFolder = executable.substr(0, executable.rfind('/') + 1);
+}
 
 void saveSettings() {
     // Through a link the file at its end is replaced. A file the player may
@@ -209,19 +285,14 @@ void saveSettings() {
     SaveTarget target = findSaveTarget("settings.ini");
     if (target.kind == SaveTarget::Unusable || (target.kind == SaveTarget::Regular && !target.writable)) return;
     std::string old;
-    ConfigFileState state = target.kind == SaveTarget::Missing ? CONFIG_MISSING : readConfigFile(target.path.c_str(), old);
-    if (state == CONFIG_UNUSABLE) return;
-    // Written in full beside the old file, then renamed over it: a run cut
-    // short at any moment leaves either the old file or the new one.
-    const std::string fresh = target.path + ".new";
-    // A damaged file was read as no file at all, so it is written anew.
-    bool readsBack = writeNewFile(fresh, settingsText(old), target) && settingsReadBack(fresh);
-    // Lines that Allegro reads otherwise than we do ("[Gamepl=ay]", a
-    // Unicode space) may hide a value; then only our own lines stay.
-    if (!readsBack && !old.empty())
-        readsBack = writeNewFile(fresh, settingsText(""), target) && settingsReadBack(fresh);
-    // A new file that does not read back (a full disk) never takes the old one's place.
-    if (!readsBack || !replaceFile(fresh, target.path)) removeFile(fresh);
+    if (target.kind == SaveTarget::Regular && readSettingsFile(target.path.c_str(), old) != WholeFile::Read) {
+        // Too large or unreadable: the game read none of it, and it is kept
+        // whole under another name before a new file takes its place.
+        if (!keepAside(target.path, target.path + ".old")) return;
+        old.clear();
+        target.links = 1;
+    }
+    saveWholeFile(target, old, settingsText(old), settingsReadBack);
 }
 
 const char* dataPath(const char* relativePath) {

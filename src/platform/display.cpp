@@ -20,8 +20,16 @@ pthread_t mainThread;
 
 bool onMainThread() { return pthread_equal(pthread_self(), mainThread) != 0; }
 
+std::atomic<bool> ending{false};
+
+// The first thread here runs beforeEnd; another waits for it to end the
+// process, a few seconds at most.
 void end() {
-    if (beforeLostEnd) beforeLostEnd();
+    if (!ending.exchange(true)) {
+        if (beforeLostEnd) beforeLostEnd();
+        _exit(1);
+    }
+    usleep(5000000);
     _exit(1);
 }
 
@@ -31,12 +39,13 @@ int onLostDisplay(Display* display) {
     // beforeEnd makes no X call, so the main thread, standing in the failed
     // one, cannot be half-way through it.
     // Found by Allegro's input thread instead, the loss is handed to the main
-    // thread's next check; should that not come (it may wait on the lock this
-    // thread holds), the process ends without beforeEnd.
+    // thread's next check; should that not come within a second (it may wait
+    // on the lock this thread holds), beforeEnd runs here.
     if (onMainThread()) end();
     displayLost = true;
-    usleep(1000000);
-    _exit(1);
+    for (int waited = 0; waited < 1000 && !ending; waited++) usleep(1000);
+    end();
+    return 0;
 }
 
 }  // namespace

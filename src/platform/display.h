@@ -10,8 +10,9 @@ namespace tumblast {
 void reportKeyRepeatsAsPresses();
 
 // From now on a lost X connection ends the process with exit code 1, after
-// beforeEnd has run on the calling (main) thread: inside the failed X call
-// when that is on the main thread, else at its next endIfDisplayLost. Xlib's
+// beforeEnd has run once: inside the failed X call when that is on the main
+// thread, else at the main thread's next endIfDisplayLost, or on the thread
+// that found the loss when that check does not come within a second. Xlib's
 // own handler would call exit, whose Allegro shutdown waits forever on the
 // locks held by the failed call.
 void endOnLostDisplay(void (*beforeEnd)());

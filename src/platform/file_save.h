@@ -17,19 +17,23 @@ struct SaveTarget {
     bool writable = false;
     unsigned mode = 0;
     unsigned owner = 0, group = 0;
+    // Hard links to the file, its own name among them.
+    unsigned links = 0;
 };
 SaveTarget findSaveTarget(const char* path);
 
-// Makes a new file at the path with the whole data, the mode and owner of
-// `like` when that is a regular file. Whatever is
-// left at the path from an earlier run is removed first, unless it is a
-// folder or the like. False on any failure; no part-written file stays.
-bool writeNewFile(const std::string& path, const std::string& data, const SaveTarget& like);
+// Gives the target the whole new text, durably, or leaves it as it was.
+// Written beside it and renamed over it where the folder takes a new file
+// and the file has no other names; else written in place, so the folder and
+// the links stay. `readsBack` judges the text as read back from the disk
+// (in place: before it is written, which is then checked byte for byte); a
+// text it refuses never takes the old one's place. `old` is what the target
+// holds, put back should an in-place write fail.
+bool saveWholeFile(const SaveTarget& target, const std::string& old, const std::string& text,
+                   bool (*readsBack)(const std::string& text));
 
-// Renames `from` over `to` in one step.
-bool replaceFile(const std::string& from, const std::string& to);
-
-// Removes a file or link; never a folder.
-void removeFile(const std::string& path);
+// A file the game cannot use is kept under a second name before a new one
+// takes its place: false when that name is taken or cannot be made.
+bool keepAside(const std::string& path, const std::string& aside);
 
 }  // namespace tumblast

@@ -1,6 +1,7 @@
 # The X server dies under the running game, in the splash, the menus or a
 # match: the game ends within seconds (exit code 1) and settings.ini is
-# whole: the options as changed in the menus, or the file as it was.
+# whole: the options as changed in the menus, or the file as it was. An
+# option changed in the menus is always saved, with the player's own lines.
 game=$1
 WATCH=$2
 first_display=$3
@@ -39,7 +40,7 @@ kill_server_and_check() {
     [ "$EXIT_CODE" = 1 ] || fail "$where: exit code $EXIT_CODE"
     # A bound against a hang, wide for a loaded machine; the usual times are in benchmarks/README.md.
     [ "$took" -le 10000 ] || fail "$where: ended after $took ms"
-    [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
+    ! ls settings.ini.new* >/dev/null 2>&1 || fail "$where: a new file left behind"
     if cmp -s settings.ini before.ini; then
         echo "$where: X killed, exit 1 after $took ms, settings.ini as it was"
     else
@@ -49,13 +50,14 @@ kill_server_and_check() {
 }
 
 write_settings 4 1
+printf '# caf\351: mine\n' >> settings.ini
 
 start_server
 start_to_main_menu
 switch_sound_effects_off
 kill_server_and_check "options page"
-# Saved, the file holds the change made in the menus.
-cmp -s settings.ini before.ini || grep -qx 'sfx = 0' settings.ini || fail "sfx = 0 not saved"
+grep -qx 'sfx = 0' settings.ini || fail "options page: the option changed in the menus was lost"
+LC_ALL=C grep -qx "$(printf '# caf\351: mine')" settings.ini || fail "options page: the player's line was lost"
 
 start_server
 launch_game

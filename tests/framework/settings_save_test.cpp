@@ -1,20 +1,80 @@
 #include <allegro.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/wait.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/config_file.h"
 #include "framework/settings.h"
+#include "platform/child_probe.h"
+#include "platform/display.h"
+#include "platform/file_save.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
 using tumblast::test::TempDir;
+using namespace std::string_literals;
 
 namespace {
+
+const char PROBE[] = "TUMBLAST_TEST_SETTINGS_PROBE";
+const unsigned NOBODY = 65534;
+
+// The session's changes every save test makes: fullscreen 1, gravity 3, sfx 0.
+void changeThreeValues() {
+    settings[SETTING_FULLSCREEN] = 1;
+    settings[SETTING_GRAVITY] = 3;
+    settings[SETTING_SFX] = 0;
+}
+
+// The fresh copy of this program: saves as a player who is not root, or
+// loses its display on the main thread or on another one.
+[[maybe_unused]] const bool probeAnswered = [] {
+    const char* request = probeRequest(PROBE);
+    if (!request) return false;
+    const std::string r = request;
+    if (r == "save as a player") {
+        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(2);
+        loadSettings();
+        changeThreeValues();
+        saveSettings();
+        _exit(0);
+    }
+    XInitThreads();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) _exit(2);
+    loadSettings();
+    changeThreeValues();
+    endOnLostDisplay(saveSettings);
+    // The connection breaks under the next X call, as when the server dies.
+    auto lose = [display] {
+        close(ConnectionNumber(display));
+        XSync(display, False);
+    };
+    if (r == "lose the display on the main thread") lose();
+    if (r == "lose the display on another thread") {
+        std::thread(lose).detach();
+        for (;;) {
+            endIfDisplayLost();
+            usleep(1000);
+        }
+    }
+    // As when the main thread waits on the lock the failed call holds.
+    if (r == "lose the display on a thread the main thread waits for") {
+        std::thread(lose).join();
+    }
+    _exit(0);
+}();
 
 class SettingsSave : public testing::Test {
 protected:
@@ -29,9 +89,7 @@ protected:
     // Loads, changes three values, saves and loads again: whether they came back.
     bool changedValuesReadBack() {
         loadSettings();
-        settings[SETTING_FULLSCREEN] = 1;
-        settings[SETTING_GRAVITY] = 3;
-        settings[SETTING_SFX] = 0;
+        changeThreeValues();
         saveSettings();
         std::memset(settings, 0, sizeof settings);
         loadSettings();
@@ -194,6 +252,198 @@ TEST_F(SettingsSave, CommentsForeignKeysAndSectionsSurviveWithOrWithoutBlankLine
         saveSettings();
         EXPECT_EQ(dir.read("settings.ini"), text) << "a second save changes nothing";
     }
+}
+
+// A file with every key but slow_shoot, the player's own lines around them
+// (an odd but unchanged value among them).
+// Saved after changeThreeValues, it is the same text with those three
+// values changed and the missing key's section added at the end.
+struct PlayersFile {
+    std::string before, sfxLine = "sfx = 1", after;
+    std::string text(bool saved) const {
+        std::string sfx = sfxLine;
+        if (saved) sfx[6] = '0';
+        std::string t = before + "[Graphics]\nfullscreen = " + (saved ? "1" : "0") +
+                        "\nexplosion_detail = 07\ndebris_detail = 3\nsmoke_detail = 3\nclouds = 0 ; no clouds please\n"
+                        "[Gameplay]\ngravity = " + (saved ? "3" : "2") +
+                        "\nfriction = 2\nspeed = 2\nshield_time = 2\ndown_time = 2\nblast_radius = 1\n"
+                        "[Sound]\nmusic = 1\n" + sfx + "\n" +
+                        "[Accesibility]\ncycle_speed = 2\ntap_speed = 0\n" + after;
+        return saved ? t + "\n[Accessibility]\nslow_shoot = 0\n" : t;
+    }
+};
+
+std::string sizedComment(size_t size) {
+    std::string text;
+    while (text.size() + 80 <= size) text += "# " + std::string(77, '-') + "\n";
+    if (size > text.size()) text += "#" + std::string(size - text.size() - 2, '.') + "\n";
+    return text;
+}
+
+TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
+    const std::string latin1 = "# caf\xE9 au lait\n";
+    const std::string longUtf8 = "# " + [] { std::string e; for (int i = 0; i < 200; i++) e += "\xC3\xA9"; return e; }() + "\n";
+    const PlayersFile plain{"# mine\n", "sfx = 1", "# end\n"};
+    const size_t limit = 1 << 20;
+    struct Case {
+        const char* name;
+        PlayersFile file;
+        // Makes what stands around the file; the file itself is at "settings.ini" unless it makes a link there.
+        std::function<void(const std::string& text)> setUp;
+        std::function<void()> check;
+        bool asPlayer, inPlace;
+    };
+    TempDir* current = nullptr;
+    auto here = [&](const std::string& text) { current->write("settings.ini", text); };
+    const Case cases[] = {
+        {"a Latin-1 comment", {latin1, "sfx = 1", latin1}, here, nullptr, false, false},
+        {"a zero byte", {"# a\0b\n"s, "sfx = 1\0"s, "\0\n"s}, here, nullptr, false, false},
+        {"a long UTF-8 line", {longUtf8, "sfx = 1", longUtf8}, here, nullptr, false, false},
+        {"a file one byte short of 1 MiB",
+         {sizedComment(limit - 1 - PlayersFile{}.text(false).size()), "sfx = 1", ""}, here, nullptr, false, false},
+        {"text after a value", {"", "sfx = 1 ; sound on", ""}, here, nullptr, false, false},
+        {"a second hard link",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+         },
+         [&] { EXPECT_EQ(current->read("other.ini"), current->read("settings.ini")) << "the other name"; }, false,
+         true},
+        {"a folder left as settings.ini.new",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(mkdir("settings.ini.new", 0755), 0);
+             current->write("settings.ini.new/x", "x");
+         },
+         [&] { EXPECT_EQ(current->read("settings.ini.new/x"), "x"); }, false, false},
+        {"a link left as settings.ini.new",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             current->write("elsewhere", "mine");
+             ASSERT_EQ(symlink("elsewhere", "settings.ini.new"), 0);
+         },
+         [&] { EXPECT_EQ(current->read("elsewhere"), "mine"); }, false, false},
+        {"a pipe left as settings.ini.new",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(mkfifo("settings.ini.new", 0644), 0);
+         },
+         nullptr, false, false},
+        {"a player's file in a folder only root may write",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(chown("settings.ini", NOBODY, NOBODY), 0);
+         },
+         nullptr, true, true},
+        {"a link into a folder only root may write",
+         plain,
+         [&](const std::string& text) {
+             ASSERT_EQ(mkdir("locked", 0755), 0);
+             current->write("locked/settings.ini", text);
+             ASSERT_EQ(chown("locked/settings.ini", NOBODY, NOBODY), 0);
+             ASSERT_EQ(symlink("locked/settings.ini", "settings.ini"), 0);
+         },
+         nullptr, true, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        current = &dir;
+        // Others may look into the folder, not write there.
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        c.setUp(c.file.text(false));
+        if (testing::Test::HasFatalFailure()) return;
+        struct stat before, after;
+        ASSERT_EQ(stat("settings.ini", &before), 0);
+        if (c.asPlayer) {
+            EXPECT_EQ(probeInFreshCopy(PROBE, "save as a player", 30000), ProbeResult::PASSED) << c.name;
+        } else {
+            loadSettings();
+            EXPECT_EQ(settings[SETTING_SFX], 1) << c.name;
+            EXPECT_EQ(settings[SETTING_CLOUDS], 0) << c.name;
+            changeThreeValues();
+            saveSettings();
+        }
+        std::string text = dir.read("settings.ini");
+        EXPECT_TRUE(text == c.file.text(true)) << c.name << ": " << text.size() << " bytes\n"
+                                               << text.substr(0, 2000);
+        ASSERT_EQ(stat("settings.ini", &after), 0);
+        // Elsewhere written whole beside it and renamed over it.
+        EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << c.name << ": written in place";
+        if (c.check) c.check();
+        std::memset(settings, 0, sizeof settings);
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130)
+            << c.name << ": the changes read back";
+    }
+}
+
+// Whichever thread finds the X connection broken, the session's changes are
+// saved before the game ends.
+TEST_F(SettingsSave, ALostDisplayEndsTheGameWithTheChangesSaved) {
+    for (const char* thread : {"the main thread", "another thread", "a thread the main thread waits for"}) {
+        TempDir dir;
+        const PlayersFile file{"# mine\n", "sfx = 1", ""};
+        dir.write("settings.ini", file.text(false));
+        EXPECT_EQ(probeInFreshCopy(PROBE, "lose the display on "s + thread, 30000), ProbeResult::FAILED) << thread;
+        EXPECT_TRUE(dir.read("settings.ini") == file.text(true)) << thread << "\n" << dir.read("settings.ini");
+    }
+}
+
+bool refuse(const std::string&) { return false; }
+
+std::vector<std::string> namesHere() {
+    std::vector<std::string> names;
+    DIR* folder = opendir(".");
+    while (dirent* entry = readdir(folder))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A new text that the check refuses never takes the old one's place, written
+// beside the file or in place.
+TEST_F(SettingsSave, ATextThatDoesNotReadBackLeavesTheOldFile) {
+    for (bool inPlace : {false, true}) {
+        TempDir dir;
+        const std::string old = "[Sound]\nsfx = 1\n";
+        dir.write("settings.ini", old);
+        if (inPlace) {
+            ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        }
+        SaveTarget target = findSaveTarget("settings.ini");
+        EXPECT_FALSE(saveWholeFile(target, old, "[Sound]\nsfx = 0\n# and more\n", refuse)) << inPlace;
+        EXPECT_EQ(dir.read("settings.ini"), old) << inPlace;
+        std::vector<std::string> expected = {"settings.ini"};
+        if (inPlace) expected.insert(expected.begin(), "other.ini");
+        EXPECT_EQ(namesHere(), expected) << "nothing left beside it";
+    }
+}
+
+// Too large to be read: the game takes its defaults, and the file is kept
+// whole under another name before the new one is written.
+TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
+    TempDir dir;
+    const std::string huge = "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192);
+    dir.write("settings.ini", huge);
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_SFX], 1) << "not read";
+    changeThreeValues();
+    saveSettings();
+    EXPECT_TRUE(dir.read("settings.ini.old") == huge);
+    std::memset(settings, 0, sizeof settings);
+    loadSettings();
+    EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130);
+    // An earlier one is never replaced: this file stays as it is.
+    dir.write("settings.ini", huge + "#");
+    saveSettings();
+    EXPECT_TRUE(dir.read("settings.ini.old") == huge);
+    EXPECT_TRUE(dir.read("settings.ini") == huge + "#");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "framework/settings.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -143,35 +144,50 @@ std::string repeated(const std::string& piece, int times) {
     return text;
 }
 
-TEST_F(SettingsTest, ADamagedFileReadsAsNoneAndIsWrittenAnew) {
-    const std::string damaged[] = {
+// Lines Allegro's reader cannot take whole never reach it: the keys around
+// them are read, and they are kept byte for byte.
+TEST_F(SettingsTest, LinesAllegroCannotReadAreKeptAndTheKeysAroundThemRead) {
+    const std::string lines[] = {
         badUtf8,
-        "[Gameplay]\ngravity = 4\n" + badUtf8 + "\n",
-        "[Sound]\nsfx = 0\xFF\n",
-        "[Sound]\nsfx = 0\n\xC0\x80\n",           // overlong zero
-        "[Sound]\nsfx = 0\n\xED\xA0\x80\n",       // surrogate
-        "[Sound]\nsfx = 0\n\xF4\x90\x80\x80\n",  // above U+10FFFF
-        "[Sound]\nsfx = 0\n\0\n"s,
-        "[Sound]\nsfx = 0\n\xE2\x82",                // cut short at the end
+        "# caf\xE9",                  // Latin-1
+        "\xFF",
+        "\xC0\x80",                   // overlong zero
+        "\xED\xA0\x80",               // surrogate
+        "\xF4\x90\x80\x80",           // above U+10FFFF
+        "\0"s,
+        "sfx = 1",                    // the second one is not read
         // Allegro writes past its line buffer when a character of two bytes
         // ends the line at 256 bytes.
-        "[Sound]\nsfx = 0\n# " + repeated("\xC3\xA9", 127) + "\n",
+        "# " + repeated("\xC3\xA9", 127),
+        "# " + repeated("\xC3\xA9", 200),
+        "# " + repeated("x", 100000),
     };
-    for (const std::string& text : damaged) {
-        TempDir dir;
-        dir.write("settings.ini", text);
-        alarm(10);
-        loadSettings();
-        EXPECT_EQ(values(), defaults) << testing::PrintToString(text);
-        settings[SETTING_GRAVITY] = 3;
-        saveSettings();
-        alarm(0);
-        std::string written = dir.read("settings.ini");
-        EXPECT_EQ(written.find(badUtf8), std::string::npos);
-        EXPECT_NE(written.find("gravity = 3"), std::string::npos) << written;
-        settings[SETTING_GRAVITY] = 0;
-        loadSettings();
-        EXPECT_EQ(settings[SETTING_GRAVITY], 3) << "the new file reads back";
+    for (const std::string& line : lines) {
+        for (const char* end : {"\n", ""}) {
+            TempDir dir;
+            // Their sections whole, so that nothing is added among these lines.
+            const std::string text = "[Sound]\nmusic = 1\nsfx = 0 " + line + "\n" + line +
+                                     "\n[Gameplay]\ngravity = 4\nfriction = 2\nspeed = 2\nshield_time = 2\n"
+                                     "down_time = 2\nblast_radius = 1\n" +
+                                     line + end;
+            dir.write("settings.ini", text);
+            alarm(10);
+            loadSettings();
+            std::vector<int> expected = defaults;
+            expected[SETTING_SFX] = 0;
+            expected[SETTING_GRAVITY] = 4;
+            EXPECT_EQ(values(), expected) << testing::PrintToString(line);
+            settings[SETTING_GRAVITY] = 3;
+            saveSettings();
+            alarm(0);
+            std::string written = dir.read("settings.ini");
+            std::string changed = text;
+            changed[changed.find("gravity = 4") + 10] = '3';
+            EXPECT_TRUE(written.rfind(changed, 0) == 0) << testing::PrintToString(line) << "\n" << written.substr(0, 300);
+            settings[SETTING_GRAVITY] = 0;
+            loadSettings();
+            EXPECT_EQ(settings[SETTING_GRAVITY], 3) << "the new file reads back";
+        }
     }
 }
 
@@ -215,34 +231,33 @@ TEST_F(SettingsTest, AFileWithoutBlankLinesKeepsEveryValueAndDoesNotGrow) {
     EXPECT_EQ(dir.read("settings.ini"), first) << "a second and third save change nothing";
 }
 
-// Allegro reports no write error, and a folder in the way of the new file
-// cannot be removed: either way the old file stays as it was.
+// A full disk stops the save, beside the file or in place: the old file
+// stays as it was and no part-written file is left.
 TEST_F(SettingsTest, ASaveThatCannotBeWrittenLeavesTheOldFile) {
     const std::string old = "[Sound]\nsfx = 1\n\n[Gameplay]\ngravity = 4\n";
-    for (bool diskFull : {true, false}) {
+    for (bool inPlace : {false, true}) {
         TempDir dir;
         dir.write("settings.ini", old);
+        if (inPlace) {
+            ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        }
         loadSettings();
         settings[SETTING_SFX] = 0;
         struct rlimit was;
         getrlimit(RLIMIT_FSIZE, &was);
         void (*previous)(int) = signal(SIGXFSZ, SIG_IGN);
-        if (diskFull) {
-            struct rlimit none = was;
-            none.rlim_cur = 0;
-            setrlimit(RLIMIT_FSIZE, &none);
-        } else {
-            ASSERT_EQ(mkdir("settings.ini.new", 0755), 0);
-            dir.write("settings.ini.new/x", "");
-        }
+        struct rlimit none = was;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
         saveSettings();
         setrlimit(RLIMIT_FSIZE, &was);
         signal(SIGXFSZ, previous);
-        EXPECT_EQ(dir.read("settings.ini"), old) << (diskFull ? "disk full" : "a folder named settings.ini.new");
-        struct stat info;
-        if (diskFull) {
-            EXPECT_NE(stat("settings.ini.new", &info), 0) << "the short new file is gone";
-        }
+        EXPECT_EQ(dir.read("settings.ini"), old) << inPlace;
+        DIR* folder = opendir(".");
+        int names = 0;
+        while (readdir(folder)) names++;
+        closedir(folder);
+        EXPECT_EQ(names, inPlace ? 4 : 3) << "only the file, its other name, . and ..";
     }
 }
 

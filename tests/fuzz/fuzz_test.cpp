@@ -23,7 +23,6 @@
 #include "battlefield/cloud.h"
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
-#include "framework/config_file.h"
 #include "framework/font.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
@@ -215,6 +214,26 @@ void fuzz(const char* reader, const std::string& path, uint32_t seed, Read read)
     std::printf("%s: %d inputs\n", reader, INPUTS_PER_READER);
 }
 
+std::vector<Bytes> linesOf(const Bytes& text) {
+    std::vector<Bytes> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+    }
+    return lines;
+}
+
+// Every line of `before`, in its order, among the lines of `after`.
+bool keepsEveryLine(const Bytes& before, const Bytes& after) {
+    std::vector<Bytes> kept = linesOf(before), lines = linesOf(after);
+    size_t at = 0;
+    for (const Bytes& line : lines)
+        if (at < kept.size() && line == kept[at]) at++;
+    return at == kept.size();
+}
+
 TEST(Fuzz, SettingsFile) {
     SettingsGuard saved;
     TempDir dir;
@@ -226,8 +245,9 @@ TEST(Fuzz, SettingsFile) {
         }
         int read[SETTING_COUNT];
         std::memcpy(read, settings, sizeof read);
+        const Bytes before = readFile("settings.ini");
         saveSettings();
-        ASSERT_EQ(checkConfigFile("settings.ini"), CONFIG_READABLE) << "what is written reads back";
+        ASSERT_TRUE(keepsEveryLine(before, readFile("settings.ini"))) << "a save with no change keeps every line";
         loadSettings();
         for (int i = 0; i < SETTING_COUNT; i++) ASSERT_EQ(settings[i], read[i]) << settingInfo[i].key;
     });
