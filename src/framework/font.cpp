@@ -213,9 +213,10 @@ FontManager::~FontManager() {
 }
 
 Font* FontManager::getFont(const char* name) {
-    auto it = fonts.find(name);
-    if (it == fonts.end()) it = fonts.emplace(name, nullptr).first;
-    if (it->second) return it->second;
+    // A font that failed stays null: its messages came once, and every text of
+    // every frame asking again would bury the game under message boxes.
+    auto found = fonts.find(name);
+    if (found != fonts.end()) return found->second;
 
     // dataPath shares one buffer, so the first path is copied out.
     const std::string folder = std::string("fonts/") + name;
@@ -224,7 +225,7 @@ Font* FontManager::getFont(const char* name) {
 
     Font* font = Font::load(sheetPath.c_str(), metricsPath.c_str());
     if (!font) showMessage("Unable to load font '%s'.", name);
-    it->second = font;
+    fonts.emplace(name, font);
     return font;
 }
 

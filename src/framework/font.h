@@ -47,7 +47,8 @@ private:
     const Glyph& glyphOf(char c) const;
 };
 
-// Loads each font by name on its first request and keeps it until shutdown.
+// Loads each font by name on its first request and keeps it until shutdown;
+// one that cannot be loaded is reported once and stays null.
 class FontManager {
 public:
     static FontManager* instance();

@@ -12,10 +12,13 @@
 #include "framework/screen_size.h"
 #include "framework/settings.h"
 #include "platform/message_box.h"
+#include "platform/signals.h"
 
 namespace tumblast {
 
 void initAllegro() {
+    // First of all: the libraries below write to stderr (ALSA without a card, a failed start-up's message).
+    ignoreBrokenPipes();
     // Without a system driver (no display at all) nothing below can work.
     if (allegro_init() != 0) {
         showMessage("Error setting up display: %s", allegro_error[0] ? allegro_error : "no display found");

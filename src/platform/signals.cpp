@@ -32,6 +32,8 @@ void catchQuitSignals() {
     for (int number : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) sigaction(number, &action, nullptr);
 }
 
+void ignoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
 bool quitSignalled() { return signalled != 0; }
 
 void clearQuitSignal() { signalled = 0; }

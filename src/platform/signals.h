@@ -7,6 +7,9 @@ namespace tumblast {
 // the signal. A second one while the flag is set ends the process at once.
 // Installed after allegro_init, which puts its own handler in place.
 void catchQuitSignals();
+// SIGPIPE ignored: output into a pipe whose reader has left (a launcher's log
+// reader that died) only fails the write.
+void ignoreBrokenPipes();
 bool quitSignalled();
 void clearQuitSignal();
 

@@ -245,7 +245,7 @@ TEST(Font, LoadFailuresSayWhatWentWrong) {
     EXPECT_EQ(messages.messages(), Messages{"Unable to create font texture from " + deep});
 }
 
-TEST(FontManager, LoadsEachFontOnceAndRetriesAFailedOneWithItsMessages) {
+TEST(FontManager, LoadsEachFontOnceAndReportsAFailedOneOnce) {
     MessageRecorder messages;
     static const char wet1[] = "wet", wet2[] = "wet";
     FontManager* registry = FontManager::instance();
@@ -258,12 +258,11 @@ TEST(FontManager, LoadsEachFontOnceAndRetriesAFailedOneWithItsMessages) {
 
     std::string sheet = std::string(dataPath("fonts/nofont.pcx"));
     Messages failed{"Could not find font bitmap: " + sheet, "Unable to load font 'nofont'."};
-    EXPECT_EQ(registry->getFont("nofont"), nullptr);
+    static const char nofont1[] = "nofont", nofont2[] = "nofont";
+    EXPECT_EQ(registry->getFont(nofont1), nullptr);
     EXPECT_EQ(messages.messages(), failed);
-    EXPECT_EQ(registry->getFont("nofont"), nullptr);
-    Messages twice = failed;
-    twice.insert(twice.end(), failed.begin(), failed.end());
-    EXPECT_EQ(messages.messages(), twice) << "tried again, with its messages";
+    for (int frame = 0; frame < 3; frame++) EXPECT_EQ(registry->getFont(nofont2), nullptr);
+    EXPECT_EQ(messages.messages(), failed) << "not tried again";
     EXPECT_EQ(registry->fonts.size(), 2u);
     EXPECT_EQ(registry->fonts["nofont"], nullptr);
 

@@ -1,13 +1,6 @@
 // A quit request (SIGTERM, SIGINT) ends a match in whatever screen it comes.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <future>
-#include <string>
-#include <thread>
-
 #include "match/battle_match.h"
 #include "match/match_test_support.h"
 #include "match/target_match.h"
@@ -42,16 +35,7 @@ TEST_F(MatchQuitTest, TheWaitForPlayersEndsThoughNobodyIsReady) {
     for (int i = 0; i < 2; i++) roster.controls[i]->onReady = [](ScriptedControl&) { return false; };
     BattleMatch match(roster.players, 2, 3);
     Menu screen(400, 300);
-    // A wait that missed the request would never end: the program stops with a message instead of hanging.
-    std::promise<void> ended;
-    std::thread watchdog([waited = ended.get_future()] {
-        if (waited.wait_for(std::chrono::seconds(60)) == std::future_status::ready) return;
-        std::fputs("the wait for players did not end within 60 s of the quit request\n", stderr);
-        std::_Exit(1);
-    });
     EXPECT_TRUE(endsSoonAfterQuitRequest(50, [&] { match.waitForPlayers(&screen, false); }));
-    ended.set_value();
-    watchdog.join();
 }
 
 }  // namespace

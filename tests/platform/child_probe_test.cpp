@@ -10,7 +10,10 @@
 #include <string>
 #include <thread>
 
+#include "support/test_support.h"
+
 using namespace tumblast;
+using tumblast::test::Watchdog;
 
 namespace {
 
@@ -24,8 +27,11 @@ const char ODD_REQUEST[] = "a b; $(echo c) 'd' \"e\" | f";
     std::string r = request;
     if (r == "yes") _exit(0);
     if (r == "crash") std::raise(SIGKILL);
+    // Hangs until killed, or until its parent is gone (a watchdog ended it):
+    // an orphan would keep the test's output open.
     if (r == "hang")
-        for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+        for (pid_t parent = getppid(); getppid() == parent;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (r == ODD_REQUEST) _exit(0);
     _exit(1);
 }();
@@ -44,14 +50,12 @@ TEST(ChildProbe, GivesTheCopysAnswerAndGivesUpOnOneThatHangs) {
         {ODD_REQUEST, ProbeResult::PASSED},  // handed over as it is, no shell in between
     };
     for (const auto& c : cases) {
-        auto start = std::chrono::steady_clock::now();
         // A wide limit for the copies that answer, so a loaded machine never fails them.
-        bool hangs = c.expected == ProbeResult::TIMED_OUT;
-        EXPECT_EQ(probeInFreshCopy(VARIABLE, c.request, hangs ? 1000 : 30000), c.expected) << c.request;
-        // Only a hang is caught here: the wait ends at its limit, with seconds to spare.
-        if (hangs) {
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << c.request;
-        }
+        int limit = c.expected == ProbeResult::TIMED_OUT ? 1000 : 30000;
+        // The wait ends at its limit, with seconds to spare; one that does not is caught while it runs.
+        Watchdog watchdog(std::chrono::milliseconds(limit) + std::chrono::seconds(19),
+                          std::string("the probe \"") + c.request + "\" of a " + std::to_string(limit) + " ms limit");
+        EXPECT_EQ(probeInFreshCopy(VARIABLE, c.request, limit), c.expected) << c.request;
     }
 }
 

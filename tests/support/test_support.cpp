@@ -194,6 +194,27 @@ std::string saveScreenshot(const std::string& name) {
     return ppm;
 }
 
+Watchdog::Watchdog(std::chrono::milliseconds bound, std::string what) {
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    std::string message = std::string(test ? test->test_suite_name() : "") + "." + (test ? test->name() : "") + ": " +
+                          what + " still running after " + std::to_string(bound.count()) + " ms\n";
+    watcher = std::thread([this, bound, message] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (changed.wait_for(lock, bound, [this] { return ended; })) return;
+        std::fputs(message.c_str(), stderr);
+        std::_Exit(1);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ended = true;
+    }
+    changed.notify_one();
+    watcher.join();
+}
+
 namespace {
 int quitAtRead = 0;
 int quitRequestedAt = -1;
@@ -211,7 +232,11 @@ bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen) {
     quitRequestedAt = -1;
     FakeClock::reads = 0;
     FakeClock::onRead = requestQuitOnTime;
-    screen();
+    {
+        // Far more than a few hundred frames take on a loaded machine under the sanitizers.
+        Watchdog watchdog(std::chrono::seconds(60), "a screen given a quit request");
+        screen();
+    }
     FakeClock::onRead = nullptr;
     clearQuitRequest();
     return quitRequestedAt >= 0 && FakeClock::reads - quitRequestedAt <= 12;

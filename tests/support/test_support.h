@@ -1,9 +1,12 @@
 #pragma once
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tumblast {
@@ -110,10 +113,28 @@ int pixelsOffReference(const std::string& reference, const std::string& name, in
 // Writes the current back buffer to a PNG under the test output folder and returns its path.
 std::string saveScreenshot(const std::string& name);
 
+// Ends the test program with exit code 1 and a message naming the test and
+// `what` when the object is still alive after `bound`: a hang fails within
+// the bound instead of at ctest's limit.
+class Watchdog {
+public:
+    Watchdog(std::chrono::milliseconds bound, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool ended = false;
+    std::thread watcher;
+};
+
 // Runs a screen on the fake clock with a quit request (as from SIGTERM) at
 // clock read `atRead`: whether the request came and the screen ended within a
 // few reads of it (the frame under way and a fade after it). The request is
-// withdrawn at the end.
+// withdrawn at the end. A screen still running a minute after it started
+// ends the test program (Watchdog).
 bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen);
 
 // Ticks the timer through `frames` frames that do nothing else, on the real
