@@ -6,6 +6,7 @@ namespace tumblast {
 // Something that flies under its World's gravity, wind and air friction.
 class Airborne : public Entity {
 public:
+    explicit Airborne(const EntityKeys& keys = {}) : Entity(keys) {}
     // One ballistic step of dt centiseconds; the entity's World must be set.
     void update(double dt) override;
     // Past the left or right edge of the field: mirrored back inside, flying the other way.

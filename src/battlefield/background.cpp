@@ -1,6 +1,7 @@
 #include "battlefield/background.h"
 
 #include "battlefield/cloud.h"
+#include "battlefield/entity_type.h"
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "framework/random.h"
@@ -8,11 +9,8 @@
 
 namespace tumblast {
 
-Background::Background(Theme* theme_) : theme(theme_) {}
+Background::Background(Theme* theme_) : Entity({TYPE_BACKGROUND, -1, 51, 100}), theme(theme_) {}
 
-int Background::getType() { return TYPE_BACKGROUND; }
-int Background::getUpdateOrder() { return 51; }
-int Background::getDrawDepth() { return 100; }
 double Background::getSlideFactor() { return 1.0; }
 
 // The chance of a new cloud grows as the clouds present drift left of x = 250.

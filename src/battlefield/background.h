@@ -11,9 +11,6 @@ class Background : public Entity {
 public:
     explicit Background(Theme* theme);
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     double getSlideFactor() override;

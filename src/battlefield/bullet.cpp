@@ -1,5 +1,6 @@
 #include "battlefield/bullet.h"
 
+#include "battlefield/entity_type.h"
 #include "battlefield/explosion.h"
 #include "battlefield/ground_debris.h"
 #include "battlefield/world.h"
@@ -15,7 +16,8 @@ Sprite* Bullet::markerSprite = nullptr;
 const float Bullet::shellExplosionColor[4] = {1, 1, 1, 1};
 std::uint64_t Bullet::nextSerial = 1;
 
-Bullet::Bullet(double x_, double y_, double vx_, double vy_) : alive(true), serial(nextSerial++) {
+Bullet::Bullet(double x_, double y_, double vx_, double vy_)
+    : Airborne({TYPE_BULLET, 50, 55, 40}), alive(true), serial(nextSerial++) {
     x = x_;
     y = y_;
     vx = vx_;
@@ -23,10 +25,6 @@ Bullet::Bullet(double x_, double y_, double vx_, double vy_) : alive(true), seri
     weight = 1;
 }
 
-int Bullet::getType() { return TYPE_BULLET; }
-int Bullet::getProbeOrder() { return 50; }
-int Bullet::getUpdateOrder() { return 55; }
-int Bullet::getDrawDepth() { return 40; }
 bool Bullet::isAlive() { return alive; }
 
 void Bullet::update(double dt) {

@@ -13,10 +13,6 @@ class Bullet : public Airborne {
 public:
     Bullet(double x, double y, double vx, double vy);
 
-    int getType() override;
-    int getProbeOrder() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlefield/entity_type.h"
 #include "battlefield/theme.h"
 #include "framework/gl.h"
 #include "framework/random.h"
@@ -9,7 +10,8 @@
 
 namespace tumblast {
 
-Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge) : theme(theme_), pictureIndex(pictureIndex_) {
+Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge)
+    : Entity({TYPE_CLOUD, -1, 50, 90}), theme(theme_), pictureIndex(pictureIndex_) {
     const CloudImage& image = theme->clouds[pictureIndex];
     width = image.width;
     height = image.height;
@@ -23,9 +25,6 @@ Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge) : theme(theme_)
     speed = randomFloat(-0.02f, -0.05f);
 }
 
-int Cloud::getType() { return TYPE_CLOUD; }
-int Cloud::getUpdateOrder() { return 50; }
-int Cloud::getDrawDepth() { return 90; }
 double Cloud::getSlideFactor() { return 1.05; }
 bool Cloud::isAlive() { return alive; }
 

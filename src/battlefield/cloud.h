@@ -13,9 +13,6 @@ public:
     // just beyond the right edge, otherwise anywhere across the screen.
     Cloud(Theme* theme, int pictureIndex, bool atRightEdge);
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

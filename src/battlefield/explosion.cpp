@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battlefield/entity_type.h"
 #include "framework/random.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
@@ -14,7 +15,7 @@ Sprite* Explosion::explosionFlameSprite = nullptr;
 
 Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadius_, double damage,
                      double duration_, float r, float g, float b, float a)
-    : radius(0),
+    : Entity({TYPE_EXPLOSION, -1, 60, 45}), radius(0),
       outerRadius(outerRadius_),
       innerRadius(innerRadius_),
       damageNow(damage),
@@ -44,9 +45,6 @@ Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadi
 
 Explosion::~Explosion() { damaged.clear(); }
 
-int Explosion::getType() { return TYPE_EXPLOSION; }
-int Explosion::getUpdateOrder() { return 60; }
-int Explosion::getDrawDepth() { return 45; }
 bool Explosion::isAlive() { return duration > elapsed; }
 bool Explosion::isSolid() { return true; }
 

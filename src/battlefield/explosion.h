@@ -18,9 +18,6 @@ public:
               float r, float g, float b, float a);
     ~Explosion() override;
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

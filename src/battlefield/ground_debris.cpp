@@ -8,7 +8,7 @@
 
 namespace tumblast {
 
-GroundDebris::GroundDebris(double x_, double y_, double speed) {
+GroundDebris::GroundDebris(double x_, double y_, double speed) : Airborne({TYPE_NONE, -1, 0, 10}) {
     x = x_;
     y = y_;
     weight = 0.4;
@@ -24,8 +24,6 @@ GroundDebris::GroundDebris(double x_, double y_, double speed) {
     vy = -v * std::sin(angle);
 }
 
-int GroundDebris::getUpdateOrder() { return 0; }
-int GroundDebris::getDrawDepth() { return 10; }
 
 bool GroundDebris::isAlive() { return x > 0 && x < SCREEN_WIDTH && y < SCREEN_HEIGHT; }
 

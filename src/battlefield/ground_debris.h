@@ -7,8 +7,6 @@ namespace tumblast {
 class GroundDebris : public Airborne {
 public:
     GroundDebris(double x, double y, double speed);
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void draw() override;
     bool isAlive() override;
 

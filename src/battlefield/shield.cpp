@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battlefield/bullet.h"
+#include "battlefield/entity_type.h"
 #include "framework/sound_mixer.h"
 #include "framework/sprite.h"
 
@@ -12,7 +13,7 @@ namespace tumblast {
 Sprite* Shield::shieldSprite = nullptr;
 
 Shield::Shield(double x_, double y_, float r, float g, float b, float a, double life_)
-    : color{r, g, b, a}, elapsed(0), life(life_) {
+    : Entity({TYPE_SHIELD, -1, 50, 40}), color{r, g, b, a}, elapsed(0), life(life_) {
     x = x_;
     y = y_;
     if (soundMixer) soundMixer->playSample(SND_SHIELD, panAt(x), 0.5f, 1.0f);
@@ -20,9 +21,6 @@ Shield::Shield(double x_, double y_, float r, float g, float b, float a, double 
 
 Shield::~Shield() { deflected.clear(); }
 
-int Shield::getType() { return TYPE_SHIELD; }
-int Shield::getUpdateOrder() { return 50; }
-int Shield::getDrawDepth() { return 40; }
 bool Shield::isSolid() { return true; }
 void Shield::update(double dt) { elapsed += dt; }
 bool Shield::isAlive() { return life > elapsed; }

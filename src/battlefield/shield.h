@@ -14,9 +14,6 @@ public:
     Shield(double x, double y, float r, float g, float b, float a, double life);
     ~Shield() override;
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "battlefield/bullet.h"
+#include "battlefield/entity_type.h"
 #include "battlefield/explosion.h"
 #include "battlefield/ground_debris.h"
 #include "battlefield/shield.h"
@@ -30,7 +31,7 @@ double radians(double degrees) { return degrees * M_PI / 180; }
 }  // namespace
 
 Tank::Tank(float r, float g, float b, float a, double x_, double y_)
-    : color{r, g, b, a},
+    : Entity({TYPE_TANK, 10, 50, 50}), color{r, g, b, a},
       lightColor{r / 2 + 0.5f, g / 2 + 0.5f, b / 2 + 0.5f, 1},
       smokeColor{1, 1, 1, 1},
       health(100),
@@ -50,10 +51,6 @@ Tank::~Tank() {
     if (--tankCount == 0) unloadSprites();
 }
 
-int Tank::getType() { return TYPE_TANK; }
-int Tank::getProbeOrder() { return 10; }
-int Tank::getUpdateOrder() { return 50; }
-int Tank::getDrawDepth() { return 50; }
 bool Tank::isAlive() { return health > 0; }
 bool Tank::isSolid() { return true; }
 bool Tank::isDamageable() { return true; }

@@ -18,10 +18,6 @@ public:
     Tank(const Tank&) = delete;
     Tank& operator=(const Tank&) = delete;
 
-    int getType() override;
-    int getProbeOrder() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battlefield/entity_type.h"
 #include "battlefield/terrain.h"
 #include "battlefield/world.h"
 #include "framework/sprite.h"
@@ -10,7 +11,7 @@ namespace tumblast {
 
 Sprite* Target::targetSprite = nullptr;
 
-Target::Target(double x_, World* world_, double size_) : size(size_) {
+Target::Target(double x_, World* world_, double size_) : Entity({TYPE_TARGET, 10, 50, 50}), size(size_) {
     x = x_;
     double ground = 0;
     if (world_) {
@@ -20,10 +21,6 @@ Target::Target(double x_, World* world_, double size_) : size(size_) {
     y = 590 - ground;
 }
 
-int Target::getType() { return TYPE_TARGET; }
-int Target::getProbeOrder() { return 10; }
-int Target::getUpdateOrder() { return 50; }
-int Target::getDrawDepth() { return 50; }
 bool Target::isSolid() { return true; }
 bool Target::isDamageable() { return true; }
 

@@ -12,10 +12,6 @@ public:
     // Stands on the World's terrain at x; the caller adds it to the World.
     Target(double x, World* world, double size);
 
-    int getType() override;
-    int getProbeOrder() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "battlefield/entity_type.h"
 #include "framework/gl.h"
 #include "framework/random.h"
 #include "framework/screen_size.h"
@@ -53,7 +54,7 @@ double Terrain::clampSlope(double s) {
     return s;
 }
 
-Terrain::Terrain() {
+Terrain::Terrain() : Entity({TYPE_TERRAIN, -1, -1, 60}) {
     x = 0;
     y = SCREEN_HEIGHT;
     heights[0] = randomFloat(100, 300);
@@ -68,8 +69,6 @@ Terrain::Terrain() {
     }
 }
 
-int Terrain::getType() { return TYPE_TERRAIN; }
-int Terrain::getDrawDepth() { return 60; }
 bool Terrain::isSolid() { return true; }
 
 double Terrain::heightAt(double px) {

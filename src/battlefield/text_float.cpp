@@ -5,13 +5,11 @@
 namespace tumblast {
 
 TextFloat::TextFloat(double x_, double y_, const char* text_, float r, float g, float b, float a, double scale_)
-    : alpha(1), text(text_), color{r, g, b, a}, scale(scale_) {
+    : Entity({TYPE_NONE, -1, 1, 1}), alpha(1), text(text_), color{r, g, b, a}, scale(scale_) {
     x = x_;
     y = y_;
 }
 
-int TextFloat::getUpdateOrder() { return 1; }
-int TextFloat::getDrawDepth() { return 1; }
 
 void TextFloat::update(double dt) {
     y -= 0.15 * dt;

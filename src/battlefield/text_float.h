@@ -11,8 +11,6 @@ class TextFloat : public Entity {
 public:
     TextFloat(double x, double y, const char* text, float r, float g, float b, float a, double scale);
 
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;

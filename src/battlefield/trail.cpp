@@ -1,19 +1,17 @@
 #include "battlefield/trail.h"
 
 #include "battlefield/airborne.h"
+#include "battlefield/entity_type.h"
 
 namespace tumblast {
 
 Trail::Trail(Airborne* source_, double minDistance, double maxAge_)
-    : source(source_), minDistanceSquared(minDistance * minDistance), maxAge(maxAge_) {
+    : Entity({TYPE_TRAIL, -1, 0, 45}), source(source_), minDistanceSquared(minDistance * minDistance), maxAge(maxAge_) {
     if (source) points.push_front(TrailPoint{source->x, source->y, 0});
 }
 
 Trail::~Trail() { points.clear(); }
 
-int Trail::getType() { return TYPE_TRAIL; }
-int Trail::getUpdateOrder() { return 0; }
-int Trail::getDrawDepth() { return 45; }
 bool Trail::isAlive() { return !points.empty() || source; }
 
 void Trail::update(double dt) {

@@ -19,9 +19,6 @@ public:
     Trail(Airborne* source, double minDistance, double maxAge);
     ~Trail() override;
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     bool isAlive() override;
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "battlefield/entity_type.h"
 #include "framework/entity.h"
 #include "framework/gl.h"
 #include "framework/screen_size.h"
@@ -18,13 +19,16 @@ World::World()
       slideProgress(0) {}
 
 World::~World() {
+    for (Entity* e : all) {
+        e->world = nullptr;
+        e->setHolder(nullptr);
+    }
     for (Entity* e : owned) delete e;
 }
 
-World::Node World::join(Runs& runs, int key, Entity* e) {
-    std::list<Entity*>& run = runs[key];
-    return run.insert(run.end(), e);
-}
+World::Spot World::join(std::list<Entity*>& list, Entity* e) { return {&list, list.insert(list.end(), e)}; }
+
+World::Spot World::join(Runs& runs, int key, Entity* e) { return key < 0 ? Spot() : join(runs[key], e); }
 
 std::list<Entity*> World::flatten(const Runs& runs) {
     std::list<Entity*> list;
@@ -36,35 +40,40 @@ bool World::add(Entity* e, bool own) {
     auto [at, fresh] = places.try_emplace(e);
     if (!fresh) return false;
     Place& p = at->second;
-    p.all = all.insert(all.end(), e);
+    p.all = join(all, e);
     if (e->getType() != TYPE_NONE) p.typed = join(byType, e->getType(), e);
-    p.isOwned = own;
-    if (own) p.owned = owned.insert(owned.end(), e);
+    if (own) p.owned = join(owned, e);
     e->world = this;
-    if (e->isSolid()) p.solid = solid.insert(solid.end(), e);
-    if (e->getDrawDepth() >= 0) p.drawn = join(drawn, e->getDrawDepth(), e);
-    if (e->getUpdateOrder() >= 0) p.updated = join(updated, e->getUpdateOrder(), e);
-    if (e->getProbeOrder() >= 0) p.probed = join(probed, e->getProbeOrder(), e);
+    e->setHolder(this);
+    if (e->isSolid()) p.solid = join(solid, e);
+    p.drawn = join(drawn, e->getDrawDepth(), e);
+    p.updated = join(updated, e->getUpdateOrder(), e);
+    p.probed = join(probed, e->getProbeOrder(), e);
     return true;
 }
 
-// The lists that hold e are found by asking its answers again.
-void World::remove(Entity* e) {
+// Taken out of the lists it was put in when added.
+bool World::takeOut(Entity* e, bool& wasOwned) {
     auto at = places.find(e);
-    if (at == places.end()) return;
+    if (at == places.end()) return false;
     Place p = at->second;
     places.erase(at);
-    all.erase(p.all);
-    if (e->getType() != TYPE_NONE) byType[e->getType()].erase(p.typed);
     e->world = nullptr;
-    if (e->getDrawDepth() >= 0) drawn[e->getDrawDepth()].erase(p.drawn);
-    if (e->getUpdateOrder() >= 0) updated[e->getUpdateOrder()].erase(p.updated);
-    if (e->getProbeOrder() >= 0) probed[e->getProbeOrder()].erase(p.probed);
-    if (e->isSolid()) solid.erase(p.solid);
-    if (p.isOwned) {
-        delete e;
-        owned.erase(p.owned);
-    }
+    e->setHolder(nullptr);
+    for (Spot* s : {&p.all, &p.typed, &p.drawn, &p.updated, &p.probed, &p.solid, &p.owned})
+        if (s->list) s->list->erase(s->node);
+    wasOwned = p.owned.list != nullptr;
+    return true;
+}
+
+void World::remove(Entity* e) {
+    bool wasOwned = false;
+    if (takeOut(e, wasOwned) && wasOwned) delete e;
+}
+
+void World::forget(Entity* e) {
+    bool wasOwned = false;
+    takeOut(e, wasOwned);
 }
 
 void World::update(double dt) {

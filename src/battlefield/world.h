@@ -4,15 +4,15 @@
 #include <map>
 #include <unordered_map>
 
-namespace tumblast {
+#include "battlefield/entity_type.h"
 
-class Entity;
+namespace tumblast {
 
 enum SlideState { SLIDE_SHOWN = 0, SLIDE_HIDDEN = 1, SLIDE_OUT = 2, SLIDE_IN = 3 };
 
 // Holds the entities of one run of a match: orders, collides, updates, slides
-// and draws them, and deletes those it owns.
-class World {
+// and draws them. When it ends it deletes those it owns and lets go of the rest.
+class World final : public EntityHolder {
 public:
     World();
     ~World();
@@ -22,6 +22,8 @@ public:
     // False, and nothing changes, when this World already holds e.
     bool add(Entity* e, bool owned);
     void remove(Entity* e);
+    // Takes out an entity that ends while held, without deleting it.
+    void forget(Entity* e) override;
     void collide();
     void update(double dt);
     void draw();
@@ -53,13 +55,21 @@ private:
     // Runs stay once made: the keys are a few constants.
     using Runs = std::map<int, std::list<Entity*>, std::greater<int>>;
 
-    // Where an entity stands in each list that holds it.
+    // Where an entity stands in one list; a null list is one that does not hold it.
+    struct Spot {
+        std::list<Entity*>* list = nullptr;
+        Node node;
+    };
+    // Where an entity stands in each list, found once when it is added.
     struct Place {
-        Node all, owned, solid, typed, drawn, updated, probed;
-        bool isOwned;
+        Spot all, owned, solid, typed, drawn, updated, probed;
     };
 
-    static Node join(Runs& runs, int key, Entity* e);
+    // Takes e out of every list that holds it; false when it held nothing.
+    bool takeOut(Entity* e, bool& wasOwned);
+    static Spot join(std::list<Entity*>& list, Entity* e);
+    // Joins the run of key, or nothing when key is below 0.
+    static Spot join(Runs& runs, int key, Entity* e);
     static std::list<Entity*> flatten(const Runs& runs);
 
     std::list<Entity*> all, owned, solid;

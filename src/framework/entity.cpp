@@ -4,10 +4,12 @@
 
 namespace tumblast {
 
-int Entity::getType() { return TYPE_NONE; }
-int Entity::getProbeOrder() { return -1; }
-int Entity::getUpdateOrder() { return -1; }
-int Entity::getDrawDepth() { return -1; }
+Entity::Entity(const EntityKeys& keys_) : keys(keys_) {}
+
+Entity::~Entity() {
+    if (holder) holder->forget(this);
+}
+
 // Only reached by a kind that joins the update list without an update of its own.
 void Entity::update(double) { showMessage("Ouch!"); }
 void Entity::draw() {}

@@ -2,31 +2,38 @@
 
 namespace tumblast {
 
+class Entity;
 class World;
 
-enum EntityType {
-    TYPE_NONE = -1,
-    TYPE_TANK = 1,
-    TYPE_BULLET = 2,
-    TYPE_TERRAIN = 3,
-    TYPE_EXPLOSION = 4,
-    TYPE_SHIELD = 5,
-    TYPE_TRAIL = 6,
-    TYPE_TARGET = 7,
-    TYPE_CLOUD = 8,
-    TYPE_BACKGROUND = 254,
-    TYPE_MENU = 255,
+// Whatever holds entities: told of one that ends while it is held.
+class EntityHolder {
+public:
+    virtual void forget(Entity* e) = 0;
+
+protected:
+    ~EntityHolder() = default;
 };
 
-// Base of everything a World holds, and of menus. The order answers must be
-// constants: the World asks them again when it takes an entity out.
+// No kind, no order: kept out of the World's lists for it.
+const int TYPE_NONE = -1;
+
+// What a World files an entity under, fixed when the entity is made: its kind
+// and its three orders (0 or more joins that list at that key, -1 stays out).
+struct EntityKeys {
+    int type = TYPE_NONE;
+    int probeOrder = -1;
+    int updateOrder = -1;
+    int drawDepth = -1;
+};
+
+// Base of everything a World holds.
 class Entity {
 public:
-    Entity() = default;
-    virtual int getType();
-    virtual int getProbeOrder();
-    virtual int getUpdateOrder();
-    virtual int getDrawDepth();
+    explicit Entity(const EntityKeys& keys = {});
+    int getType() const { return keys.type; }
+    int getProbeOrder() const { return keys.probeOrder; }
+    int getUpdateOrder() const { return keys.updateOrder; }
+    int getDrawDepth() const { return keys.drawDepth; }
     virtual void update(double dt);
     virtual void draw();
     virtual bool isAlive();
@@ -36,11 +43,18 @@ public:
     virtual bool isDamageable();
     virtual void damage(double amount);
     virtual double getSlideFactor();
-    virtual ~Entity() = default;
+    // Leaves its holder first.
+    virtual ~Entity();
+    // Set by the holder as it takes the entity in and lets it go.
+    void setHolder(EntityHolder* h) { holder = h; }
 
     World* world = nullptr;
     double x = 0;
     double y = 0;
+
+private:
+    const EntityKeys keys;
+    EntityHolder* holder = nullptr;
 };
 
 }  // namespace tumblast

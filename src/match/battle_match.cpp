@@ -7,6 +7,7 @@
 
 #include "battlefield/background.h"
 #include "battlefield/cloud.h"
+#include "battlefield/entity_type.h"
 #include "battlefield/tank.h"
 #include "battlefield/terrain.h"
 #include "battlefield/theme.h"
@@ -39,8 +40,6 @@ BattleMatch::BattleMatch(Player** players_, int count, int roundsToWin_)
 
 BattleMatch::~BattleMatch() {
     delete[] tanks;
-    delete background;
-    delete theme;
     delete scoreboard;
 }
 
@@ -61,62 +60,29 @@ void BattleMatch::run() {
 }
 
 int BattleMatch::playRound() {
-    double g = 1 + 0.5 * settings[SETTING_SPEED];
-    if (!loadBackdrop(theme, background)) return ROUND_LEFT;
-    if (!scoreboard) scoreboard = new Scoreboard(790, 7, players, playerCount);
-
-    world = new World;
-    terrain = new Terrain;
-    shufflePlayers();
-    for (int i = 0; i < playerCount; i++) {
-        double centre = 100 + (SCREEN_WIDTH - 200.0) * i / (playerCount - 1);
-        float x = randomFloat(static_cast<float>(centre - 10), static_cast<float>(centre + 10));
-        terrain->flattenAt(x);
-        tanks[i] = players[i]->createTank();
-        tanks[i]->x = x;
-        tanks[i]->y = 594 - terrain->heightAt(x);
-    }
-
-    world->setSlideState(SLIDE_HIDDEN);
-    world->add(background, false);
-    world->add(scoreboard, false);
-    world->add(terrain, true);
-    for (int i = 0; i < playerCount; i++) world->add(tanks[i], false);
-    addClouds(world, theme);
-    const float* sky = theme->backgroundColor;
-    fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
-
-    int result = 0;
-    world->toggleSlide();
-    timer->reset();
-    Frames round;
-    round.done = [&] { return result != 0; };
-    round.step = [&](double dt) {
-        bool shown = world->slideState == SLIDE_SHOWN;
-        if (shown) world->collide();
-        // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
-        world->update(shown ? g * dt : 2 * dt);
-        if (isRoundOver()) result = ROUND_FINISHED;
-        setMusicFromSlide(world);
-        pollKeys();
-        for (int code : keyQueue) {
-            if (code == KEY_P) world->toggleSlide();
-            if (code == KEY_ESC) result = ROUND_LEFT;
-        }
-        return true;
+    FieldRun round;
+    round.left = ROUND_LEFT;
+    round.musicFirst = true;
+    round.board = [this] {
+        if (!scoreboard) scoreboard = new Scoreboard(790, 7, players, playerCount);
+        return scoreboard;
     };
-    round.draw = [&] { drawFrame(world); };
-    if (!runFrames(*timer, round)) result = ROUND_LEFT;
-    slideOut(world, true);
-
-    delete world;
-    world = nullptr;
-    terrain = nullptr;
-    // What the World held without owning outlives it: no link to it may remain.
-    background->world = nullptr;
-    scoreboard->world = nullptr;
-    for (int i = 0; i < playerCount; i++) tanks[i]->world = nullptr;
-    return result;
+    round.place = [this](double) {
+        shufflePlayers();
+        for (int i = 0; i < playerCount; i++) {
+            double centre = 100 + (SCREEN_WIDTH - 200.0) * i / (playerCount - 1);
+            float x = randomFloat(static_cast<float>(centre - 10), static_cast<float>(centre + 10));
+            terrain->flattenAt(x);
+            tanks[i] = players[i]->createTank();
+            tanks[i]->x = x;
+            tanks[i]->y = 594 - terrain->heightAt(x);
+            world->add(tanks[i], false);
+        }
+    };
+    round.afterUpdate = [this](double, bool, int& result) {
+        if (isRoundOver()) result = ROUND_FINISHED;
+    };
+    return runField(round);
 }
 
 void BattleMatch::shufflePlayers() {

@@ -40,11 +40,7 @@ public:
     Player* awardRoundWinner();
 
     int roundsToWin;
-    Theme* theme = nullptr;
-    Background* background = nullptr;
-    World* world = nullptr;
     Tank** tanks;  // entry i is the tank of players[i] this round; the tanks are the players'
-    Terrain* terrain = nullptr;
     Scoreboard* scoreboard = nullptr;
 
 private:

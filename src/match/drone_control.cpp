@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battlefield/entity_type.h"
 #include "battlefield/tank.h"
 #include "battlefield/world.h"
 #include "framework/random.h"

@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "battlefield/entity_type.h"
 #include "battlefield/terrain.h"
 #include "battlefield/world.h"
 

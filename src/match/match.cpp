@@ -17,6 +17,7 @@
 #include "battlefield/background.h"
 #include "battlefield/cloud.h"
 #include "battlefield/tank_control.h"
+#include "battlefield/terrain.h"
 #include "battlefield/theme.h"
 #include "battlefield/world.h"
 #include "match/player.h"
@@ -39,6 +40,8 @@ Match::Match(Player** players_, int count)
     : timer(new FrameTimer(screenTimer(MATCH_WAIT))), players(players_), playerCount(count) {}
 
 Match::~Match() {
+    delete background;
+    delete theme;
     for (int i = 0; i < playerCount; i++) delete players[i];
     delete timer;
 }
@@ -77,6 +80,54 @@ bool Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
     };
     wait.draw = [&] { frames.present(); };
     return runFrames(pace, wait);
+}
+
+int Match::runField(const FieldRun& mode) {
+    double pace = 1 + 0.5 * settings[SETTING_SPEED];
+    if (!loadBackdrop(theme, background)) return mode.left;
+    Entity* board = mode.board();
+
+    world = new World;
+    terrain = new Terrain;
+    world->setSlideState(SLIDE_HIDDEN);
+    world->add(background, false);
+    world->add(board, false);
+    world->add(terrain, true);
+    mode.place(pace);
+    addClouds(world, theme);
+    if (mode.placeLate) mode.placeLate();
+    const float* sky = theme->backgroundColor;
+    fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
+
+    int result = 0;
+    world->toggleSlide();
+    timer->reset();
+    Frames run;
+    run.done = [&] { return result != 0; };
+    run.step = [&](double dt) {
+        bool shown = world->slideState == SLIDE_SHOWN;
+        if (shown) world->collide();
+        // Nothing on the field moves while it is away, so the slide runs at a fixed pace.
+        world->update(shown ? pace * dt : 2 * dt);
+        if (mode.afterUpdate) mode.afterUpdate(dt, shown, result);
+        setMusicFromSlide(world);
+        pollKeys();
+        for (int code : keyQueue) {
+            if (code == KEY_P) world->toggleSlide();
+            if (code == KEY_ESC) result = mode.left;
+        }
+        if (mode.afterKeys) mode.afterKeys(dt, shown, result);
+        return true;
+    };
+    run.draw = [&] { drawFrame(world); };
+    if (!runFrames(*timer, run)) result = mode.left;
+    slideOut(world, mode.musicFirst);
+
+    // The World lets go of what it does not own as it ends.
+    delete world;
+    world = nullptr;
+    terrain = nullptr;
+    return result;
 }
 
 bool Match::slideOut(World* world, bool musicFirst) {

@@ -1,13 +1,31 @@
 #pragma once
+#include <functional>
 
 namespace tumblast {
 
 class FrameTimer;
+class Entity;
 class Menu;
 class World;
+class Terrain;
 class Theme;
 class Background;
 class Player;
+
+// What a mode adds to the one run of the field that both modes share.
+struct FieldRun {
+    // The board shown over the field, made on the first run; the mode keeps it.
+    std::function<Entity*()> board;
+    // The mode's own entities, the fresh terrain at hand, added before the clouds,
+    // given the pace of game time to real time while the field is shown.
+    std::function<void(double pace)> place;
+    // Those added after the clouds.
+    std::function<void()> placeLate;
+    // In each step, after the World's update and after the keys: may set the result.
+    std::function<void(double dt, bool shown, int& result)> afterUpdate, afterKeys;
+    int left = 0;             // the result on Esc, on the quit request and without a theme
+    bool musicFirst = false;  // the slide-out sets the music before each update
+};
 
 // What both game modes share: the players handed over, a frame timer that
 // sleeps to the end of each wait, the field's frames and slide-out, and the screen
@@ -25,6 +43,11 @@ public:
     // has hidden again. The caller builds and deletes the screen. The screen's
     // timer rests while it waits. False when the quit request ended it.
     bool waitForPlayers(Menu* screen, bool anyKeySkips);
+    // One run of the field: the backdrop loaded once per match, a fresh World
+    // holding the background, the board, a fresh terrain (the World's), the
+    // mode's entities and the clouds; slid in, stepped until a result is set
+    // (P pauses, Esc leaves), slid out and ended. Returns the result.
+    int runField(const FieldRun& mode);
     // Slides the field away at the fixed pace until it is hidden, the music
     // following (set before or after each step's update); false when the quit
     // request ended it first.
@@ -42,6 +65,10 @@ public:
     FrameTimer* timer;
     Player** players;
     int playerCount;
+    Theme* theme = nullptr;
+    Background* background = nullptr;
+    World* world = nullptr;      // the current run's
+    Terrain* terrain = nullptr;  // the current run's, the World's
 };
 
 }  // namespace tumblast

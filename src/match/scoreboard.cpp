@@ -6,12 +6,11 @@
 namespace tumblast {
 
 Scoreboard::Scoreboard(double x_, double y_, Player** players_, int playerCount_)
-    : players(players_), playerCount(playerCount_) {
+    : Entity({TYPE_NONE, -1, -1, 1}), players(players_), playerCount(playerCount_) {
     x = x_;
     y = y_;
 }
 
-int Scoreboard::getDrawDepth() { return 1; }
 
 // Leaves at the top while the field leaves at the bottom.
 double Scoreboard::getSlideFactor() { return -0.4; }

@@ -12,7 +12,6 @@ public:
     // The array stays the match's and is read at every draw.
     Scoreboard(double x, double y, Player** players, int playerCount);
 
-    int getDrawDepth() override;
     void draw() override;
     double getSlideFactor() override;
 

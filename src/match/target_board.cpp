@@ -4,12 +4,11 @@
 
 namespace tumblast {
 
-TargetBoard::TargetBoard() {
+TargetBoard::TargetBoard() : Entity({TYPE_NONE, -1, -1, 1}) {
     x = 790;
     y = 7;
 }
 
-int TargetBoard::getDrawDepth() { return 1; }
 double TargetBoard::getSlideFactor() { return -0.4; }
 
 void TargetBoard::draw() {

@@ -10,7 +10,6 @@ public:
     TargetBoard();
     ~TargetBoard() override = default;
 
-    int getDrawDepth() override;
     void draw() override;
     double getSlideFactor() override;
 

@@ -34,72 +34,46 @@ namespace tumblast {
 TargetMatch::TargetMatch(Player** players_, double totalSeconds, double bonusSeconds)
     : Match(players_, 1), totalTime(totalSeconds * 100), bonusTime(bonusSeconds * 100) {}
 
-TargetMatch::~TargetMatch() {
-    delete theme;
-    delete background;
-    delete board;
-}
+TargetMatch::~TargetMatch() { delete board; }
 
 void TargetMatch::run() {
     if (playMatch() == RUN_TIME_UP) showResults();
 }
 
 int TargetMatch::playMatch() {
-    double g = 1 + 0.5 * settings[SETTING_SPEED];
-    if (!loadBackdrop(theme, background)) return RUN_LEFT;
-    if (!board) board = new TargetBoard;
-
-    world = new World;
-    terrain = new Terrain;
-    terrain->flattenAt(SCREEN_WIDTH / 2);
-    tank = players[0]->createTank();
-    tank->x = SCREEN_WIDTH / 2;
-    tank->invulnerable = true;
-    tank->y = SCREEN_HEIGHT - 6 - terrain->heightAt(SCREEN_WIDTH / 2);
-    timeCounter = new TimeCounter(totalTime, g);
-
-    world->add(background, false);
-    world->add(board, false);
-    world->add(terrain, true);
-    world->add(tank, false);
-    world->add(timeCounter, true);
-    addClouds(world, theme);
-    for (Target*& t : targets) t = nullptr;
-    for (int j = 0; j < 3; j++) {
-        double x = randomTargetX();
-        targets[j] = new Target(x, world, 40);
-        counted[j] = false;
-        world->add(targets[j], false);
-    }
-
-    world->setSlideState(SLIDE_HIDDEN);
-    elapsed = 0;
-    const float* sky = theme->backgroundColor;
-    fadeClearColor(sky[0], sky[1], sky[2], sky[3], 15);
-    world->toggleSlide();
-    timer->reset();
-
-    int result = 0;
     TankState lastState = TankState::Sweeping;
-    Frames run;
-    run.done = [&] { return result != 0; };
-    run.step = [&](double t) {
-        bool shown = world->slideState == SLIDE_SHOWN;
-        if (shown) world->collide();
-        // The clock runs only while the field is shown.
-        if (shown) {
-            world->update(g * t);
-            elapsed += t;
-        } else {
-            world->update(2 * t);
+    FieldRun run;
+    run.left = RUN_LEFT;
+    run.board = [this] {
+        if (!board) board = new TargetBoard;
+        return board;
+    };
+    run.place = [this](double pace) {
+        terrain->flattenAt(SCREEN_WIDTH / 2);
+        tank = players[0]->createTank();
+        tank->x = SCREEN_WIDTH / 2;
+        tank->invulnerable = true;
+        tank->y = SCREEN_HEIGHT - 6 - terrain->heightAt(SCREEN_WIDTH / 2);
+        timeCounter = new TimeCounter(totalTime, pace);
+        world->add(tank, false);
+        world->add(timeCounter, true);
+    };
+    run.placeLate = [this] {
+        for (Target*& t : targets) t = nullptr;
+        for (int j = 0; j < 3; j++) {
+            double x = randomTargetX();
+            targets[j] = new Target(x, world, 40);
+            counted[j] = false;
+            world->add(targets[j], false);
         }
-        // Keys before the clock: time up wins over Esc in the same step.
-        pollKeys();
-        for (int code : keyQueue) {
-            if (code == KEY_P) world->toggleSlide();
-            if (code == KEY_ESC) result = RUN_LEFT;
-        }
-        setMusicFromSlide(world);
+        elapsed = 0;
+    };
+    // The clock runs only while the field is shown.
+    run.afterUpdate = [this](double dt, bool shown, int&) {
+        if (shown) elapsed += dt;
+    };
+    // After the keys: time up wins over Esc in the same step.
+    run.afterKeys = [this, &lastState](double, bool, int& result) {
         if (elapsed >= totalTime) {
             if (soundMixer) soundMixer->playSample(SND_TIME_BUZZ, 128, 0.4f, 0.8f);
             result = RUN_TIME_UP;
@@ -110,20 +84,10 @@ int TargetMatch::playMatch() {
             lastState = tank->state;
         }
         if (result == 0) checkTargets();
-        return true;
     };
-    run.draw = [&] { drawFrame(world); };
-    if (!runFrames(*timer, run)) result = RUN_LEFT;
-    slideOut(world, false);
+    int result = runField(run);
 
-    delete world;
-    world = nullptr;
-    terrain = nullptr;
     timeCounter = nullptr;
-    // What the World held without owning outlives it: no link to it may remain.
-    background->world = nullptr;
-    board->world = nullptr;
-    tank->world = nullptr;
     for (Target*& t : targets) {
         delete t;
         t = nullptr;

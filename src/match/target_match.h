@@ -36,11 +36,7 @@ public:
     double randomTargetX();
 
     bool counted[3] = {false, false, false};
-    Theme* theme = nullptr;
-    Background* background = nullptr;
-    World* world = nullptr;
     Tank* tank = nullptr;  // the player's
-    Terrain* terrain = nullptr;
     Target* targets[3] = {nullptr, nullptr, nullptr};
     TargetBoard* board = nullptr;
     TimeCounter* timeCounter = nullptr;  // the World's

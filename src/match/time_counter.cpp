@@ -7,13 +7,12 @@
 
 namespace tumblast {
 
-TimeCounter::TimeCounter(double total_, double timeFactor_) : total(total_), timeFactor(timeFactor_) {
+TimeCounter::TimeCounter(double total_, double timeFactor_)
+    : Entity({TYPE_NONE, -1, 5, 5}), total(total_), timeFactor(timeFactor_) {
     x = 24;
     y = 20;
 }
 
-int TimeCounter::getUpdateOrder() { return 5; }
-int TimeCounter::getDrawDepth() { return 5; }
 double TimeCounter::getSlideFactor() { return -0.4; }
 
 void TimeCounter::update(double dt) {

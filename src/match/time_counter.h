@@ -12,8 +12,6 @@ public:
     TimeCounter(double total, double timeFactor);
     ~TimeCounter() override = default;
 
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
     void update(double dt) override;
     void draw() override;
     double getSlideFactor() override;

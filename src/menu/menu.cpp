@@ -50,18 +50,11 @@ void applyTransition(int kind, float e) {
 
 }  // namespace
 
-Menu::Menu(double x, double y) {
-    this->x = x;
-    this->y = y;
-}
+Menu::Menu(double x_, double y_) : x(x_), y(y_) {}
 
 Menu::~Menu() {
     for (MenuOption* option : options) delete option;
 }
-
-int Menu::getType() { return TYPE_MENU; }
-int Menu::getUpdateOrder() { return 100; }
-int Menu::getDrawDepth() { return 0; }
 
 Menu* Menu::deepest() {
     Menu* page = this;

@@ -1,7 +1,6 @@
 #pragma once
 #include <vector>
 
-#include "framework/entity.h"
 #include "menu/menu_transition.h"
 
 namespace tumblast {
@@ -19,18 +18,15 @@ extern double menuCycleTimer;
 // One page of the one-switch menus: a column of entries centred on (x, y),
 // linked to the pages it opens. A screen drives the root of a tree; the tree
 // operations act on the deepest open page.
-class Menu : public Entity {
+class Menu {
 public:
     Menu(double x, double y);
     Menu(const Menu&) = delete;
     Menu& operator=(const Menu&) = delete;
 
-    int getType() override;
-    int getUpdateOrder() override;
-    int getDrawDepth() override;
-    void update(double dt) override;  // dt in centiseconds
-    void draw() override;
-    ~Menu() override;
+    void update(double dt);  // dt in centiseconds
+    void draw();
+    virtual ~Menu();
 
     // The page takes ownership of the entry.
     virtual void addOption(MenuOption* option, MenuTransition appear, MenuTransition disappear);
@@ -59,6 +55,8 @@ public:
     // Follows the active children down to the open page.
     Menu* deepest();
 
+    double x;
+    double y;
     Menu* parent = nullptr;
     Menu* pending = nullptr;
     Menu* activeChild = nullptr;

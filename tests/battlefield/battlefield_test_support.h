@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battlefield/bullet.h"
+#include "battlefield/entity_type.h"
 #include "battlefield/explosion.h"
 #include "battlefield/field_pictures.h"
 #include "battlefield/shield.h"
@@ -67,16 +68,13 @@ inline void releaseBattlefieldPictures() { releaseFieldPictures(); }
 // A damageable probe standing in for a tank or a target: it records every hit.
 class DamageProbe : public Entity {
 public:
-    DamageProbe(double x_, double y_, int type_ = TYPE_TANK) : type(type_) {
+    DamageProbe(double x_, double y_, int type = TYPE_TANK) : Entity({type, 10}) {
         x = x_;
         y = y_;
     }
-    int getType() override { return type; }
-    int getProbeOrder() override { return 10; }
     bool isDamageable() override { return true; }
     void damage(double amount) override { hits.push_back(amount); }
 
-    int type;
     std::vector<double> hits;
 };
 

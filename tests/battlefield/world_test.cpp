@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/entity_type.h"
 #include "framework/entity.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
@@ -24,14 +25,16 @@ class Thing : public Entity {
 public:
     Thing(std::string name_, int type = TYPE_NONE, int update = -1, int draw = -1, int probe = -1,
           bool solid = false)
-        : name(std::move(name_)), type_(type), update_(update), draw_(draw), probe_(probe), solid_(solid) {}
+        : Entity({type, probe, update, draw}),
+          name(std::move(name_)),
+          type_(type),
+          update_(update),
+          draw_(draw),
+          probe_(probe),
+          solid_(solid) {}
     ~Thing() override {
         if (deleted) *deleted = true;
     }
-    int getType() override { return type_; }
-    int getUpdateOrder() override { return update_; }
-    int getDrawDepth() override { return draw_; }
-    int getProbeOrder() override { return probe_; }
     bool isSolid() override { return solid_; }
     bool isAlive() override { return alive; }
     void update(double) override {
@@ -215,7 +218,7 @@ TEST_F(WorldTest, AnEntityAlreadyHeldIsRefused) {
     EXPECT_TRUE(world.add(&tank, false)) << "taken out, it may come back";
 }
 
-TEST_F(WorldTest, DeletingTheWorldDeletesOwnedEntitiesAliveOrDeadAndNothingElse) {
+TEST_F(WorldTest, DeletingTheWorldDeletesOwnedEntitiesAliveOrDeadAndLetsGoOfTheRest) {
     bool alive = false, dead = false, other = false;
     World* w = new World;
     Thing* a = new Thing("a");
@@ -232,6 +235,47 @@ TEST_F(WorldTest, DeletingTheWorldDeletesOwnedEntitiesAliveOrDeadAndNothingElse)
     EXPECT_TRUE(alive);
     EXPECT_TRUE(dead);
     EXPECT_FALSE(other);
+    EXPECT_EQ(c.world, nullptr);
+}
+
+// Its owner may end it while it is held: the World forgets it then.
+TEST_F(WorldTest, AnEntityEndedWhileHeldLeavesTheWorld) {
+    Thing kept("kept", 1, 1, 1, 1, true);
+    Thing* gone = new Thing("gone", 1, 1, 1, 1, true);
+    world.add(&kept, false);
+    world.add(gone, true);
+    delete gone;
+    EXPECT_EQ(names(world.allList()), (std::vector<std::string>{"kept"}));
+    for (const auto& list : {world.drawList(), world.updateList(), world.probeList(), world.solidList(),
+                             world.listType(1)})
+        EXPECT_EQ(names(list), (std::vector<std::string>{"kept"}));
+    EXPECT_TRUE(world.ownedList().empty());
+}
+
+// Taken out of exactly the lists it joined, whatever it answers by then.
+TEST_F(WorldTest, RemovalTakesAnEntityOutOfTheListsItJoined) {
+    Thing rock("rock", 3, -1, 5, -1, true), dust("dust", 3, -1, 5);
+    world.add(&rock, false);
+    world.add(&dust, false);
+    rock.solid_ = false;
+    dust.solid_ = true;
+    world.remove(&rock);
+    world.remove(&dust);
+    EXPECT_TRUE(world.allList().empty() && world.solidList().empty() && world.drawList().empty());
+    EXPECT_EQ(world.countType(3), 0);
+}
+
+// A kind is filed by what it was made with: an answer of its own is not asked.
+TEST_F(WorldTest, AnEntityIsFiledByTheKeysItWasMadeWith) {
+    struct Posing : Entity {
+        Posing() : Entity({TYPE_TANK, 10, 50, 50}) {}
+        int getType() const { return TYPE_BULLET; }
+    } tank;
+    world.add(&tank, false);
+    EXPECT_EQ(world.countType(TYPE_TANK), 1);
+    EXPECT_EQ(world.countType(TYPE_BULLET), 0);
+    world.remove(&tank);
+    EXPECT_EQ(world.countType(TYPE_TANK), 0);
 }
 
 TEST_F(WorldTest, AnEntityWithNoUpdateOrderIsNeverRemovedForBeingDead) {
@@ -402,8 +446,7 @@ TEST(Entity, DefaultUpdateSaysOuch) {
 // slides it by 1.5 times 600 pixels.
 TEST_F(WorldTest, TheBaseAnswersAsTheWorldSeesThem) {
     struct Plain : Entity {
-        int getUpdateOrder() override { return 1; }
-        int getDrawDepth() override { return 1; }
+        Plain() : Entity({TYPE_NONE, -1, 1, 1}) {}
         void update(double) override { updates++; }
         void draw() override {
             float m[16];

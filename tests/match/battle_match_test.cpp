@@ -30,9 +30,7 @@ namespace {
 // Something of a given type in the World, standing for a shell or an explosion.
 class Typed : public Entity {
 public:
-    explicit Typed(int type_) : type(type_) {}
-    int getType() override { return type; }
-    int type;
+    explicit Typed(int type) : Entity({type}) {}
 };
 
 TEST_F(BattleTest, TheRoundIsOverWithAtMostOneTankAliveAndNothingInTheAirOrGoingOff) {

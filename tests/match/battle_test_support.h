@@ -47,15 +47,12 @@ struct BattleWatch : WorldWatch<BattleWatch, BattleMatch> {
 // collision pass.
 class Watcher : public Entity {
 public:
-    Watcher() {
+    // Updated before everything else.
+    Watcher() : Entity({TYPE_MENU, 0, 1000, 0}) {
         x = 400;
         y = 599;
     }
     ~Watcher() override { BattleWatch::inWorld = false; }
-    int getType() override { return TYPE_MENU; }
-    int getUpdateOrder() override { return 1000; }  // before everything else
-    int getProbeOrder() override { return 0; }
-    int getDrawDepth() override { return 0; }
     void onCollision(Entity*, Entity* probe) override {
         if (probe == this) collided = true;
     }

@@ -202,7 +202,6 @@ void KeySelect::nothingMoreAfterACapture() {
     step({KEY_U});
     EXPECT_EQ(menu->control, control);
     expectSounds(1);
-    EXPECT_EQ(menu->getType(), TYPE_MENU);
     menu.reset();
     key[KEY_S] = 1;
     EXPECT_TRUE(control->isDown()) << "the control outlives the menu";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/entity_type.h"
 #include "battlefield/world.h"
 #include "match/target_match.h"
 #include "match/target_test_support.h"
@@ -42,10 +43,9 @@ struct TargetWatch : WorldWatch<TargetWatch, TargetMatch> {
 // menus then).
 class TargetWatcher : public Entity {
 public:
+    // Updated before everything else.
+    TargetWatcher() : Entity({TYPE_MENU, -1, 1000, 0}) {}
     ~TargetWatcher() override { TargetWatch::inWorld = false; }
-    int getType() override { return TYPE_MENU; }
-    int getUpdateOrder() override { return 1000; }  // before everything else
-    int getDrawDepth() override { return 0; }
     void update(double dt) override;
     void draw() override { TargetWatch::draws++; }
 };

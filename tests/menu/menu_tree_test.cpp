@@ -39,10 +39,6 @@ TEST_F(MenuStates, ANewPageIsHiddenAndEmpty) {
     EXPECT_EQ(page.disappearLength, 0.1);
     EXPECT_EQ(page.height, 0);
     EXPECT_EQ(page.parent, nullptr);
-    EXPECT_EQ(page.world, nullptr);
-    EXPECT_EQ(page.getType(), 255);
-    EXPECT_EQ(page.getUpdateOrder(), 100);
-    EXPECT_EQ(page.getDrawDepth(), 0);
 
     // Without entries it is shown after one step above 0.1.
     page.transitionTo(MENU_SHOWN);
