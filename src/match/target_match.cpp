@@ -5,29 +5,20 @@
 #include <cmath>
 #include <string>
 
-#include "battlefield/background.h"
-#include "battlefield/cloud.h"
 #include "battlefield/tank.h"
 #include "battlefield/target.h"
 #include "battlefield/terrain.h"
 #include "battlefield/text_float.h"
-#include "battlefield/theme.h"
 #include "battlefield/world.h"
-#include "framework/fade.h"
 #include "framework/format.h"
-#include "framework/frame_loop.h"
-#include "framework/gl.h"
-#include "framework/keyboard.h"
 #include "framework/random.h"
 #include "framework/screen_size.h"
-#include "framework/settings.h"
 #include "framework/sound_mixer.h"
 #include "match/player.h"
 #include "match/target_board.h"
 #include "match/time_counter.h"
 #include "menu/menu.h"
 #include "menu/text_line.h"
-#include "platform/message_box.h"
 
 namespace tumblast {
 
