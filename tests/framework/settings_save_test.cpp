@@ -39,9 +39,9 @@ void changeThreeValues() {
 
 // The fresh copy of this program: saves as a player who is not root, or
 // loses its display on the main thread or on another one.
-[[maybe_unused]] const bool probeAnswered = [] {
+[[maybe_unused]] const bool probeAnswered = tumblast::test::answerAtStart([] {
     const char* request = probeRequest(PROBE);
-    if (!request) return false;
+    if (!request) return;
     const std::string r = request;
     if (r == "save as a player") {
         if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(2);
@@ -74,7 +74,7 @@ void changeThreeValues() {
         std::thread(lose).join();
     }
     _exit(0);
-}();
+});
 
 class SettingsSave : public testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include "support/test_support.h"
 
 int main(int argc, char** argv) {
+    tumblast::test::runAnswersAtStart();
     testing::InitGoogleTest(&argc, argv);
     int result;
     {

@@ -38,6 +38,23 @@ void MessageRecorder::clear() { recorded.clear(); }
 
 std::chrono::steady_clock::time_point startupFinished;
 
+namespace {
+// Made on first use, so a source's static set-up may add to it.
+std::vector<void (*)()>& answersAtStart() {
+    static std::vector<void (*)()> answers;
+    return answers;
+}
+}  // namespace
+
+bool answerAtStart(void (*answer)()) {
+    answersAtStart().push_back(answer);
+    return true;
+}
+
+void runAnswersAtStart() {
+    for (void (*answer)() : answersAtStart()) answer();
+}
+
 int64_t FakeClock::now = 0;
 int64_t FakeClock::perRead = 0;
 int FakeClock::reads = 0;

@@ -40,6 +40,12 @@ public:
 // When the shared test main's initGame returned.
 extern std::chrono::steady_clock::time_point startupFinished;
 
+// A fresh copy's answer to a request, made in a test source's static set-up
+// and run by the shared test main before anything else, once every global of
+// the game stands; an answer that is not for this copy returns.
+bool answerAtStart(void (*answer)());
+void runAnswersAtStart();
+
 // The folder of the test program, where the data folders are linked.
 std::string binaryFolder();
 
