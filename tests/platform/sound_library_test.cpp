@@ -66,6 +66,14 @@ protected:
         if (s) songs.push_back(s);
         return s;
     }
+    // The menu's module playing on a loop at full volume; null when it did not start.
+    sound::Song* loopingMenuSong() {
+        sound::Song* menu = song(binaryFolder() + "mus/menu.mod");
+        if (!menu) return nullptr;
+        sound::setSongVolume(menu, 256);
+        sound::setSongLooping(menu, true);
+        return sound::playSong(menu) ? menu : nullptr;
+    }
     TempDir folder;
     std::vector<sound::Sample*> samples;
     std::vector<sound::Song*> songs;
@@ -178,11 +186,8 @@ TEST_F(SoundLibrary, SoundsPlayingTogetherStayBelowFullScale) {
 }
 
 TEST_F(SoundLibrary, TheSongVolumeAppliesWhileItPlays) {
-    sound::Song* menu = song(binaryFolder() + "mus/menu.mod");
+    sound::Song* menu = loopingMenuSong();
     ASSERT_NE(menu, nullptr);
-    sound::setSongVolume(menu, 256);
-    sound::setSongLooping(menu, true);
-    ASSERT_TRUE(sound::playSong(menu));
     size_t loud = capturedFrames();
     waitForCapture(loud + 2 * SECOND);
     sound::setSongVolume(menu, 0);
@@ -200,11 +205,8 @@ TEST_F(SoundLibrary, TheSongVolumeAppliesWhileItPlays) {
 // The feeder works while the song is heard and takes no processor time while
 // it is silent.
 TEST_F(SoundLibrary, TheFeederRestsWhileTheSongIsSilent) {
-    sound::Song* menu = song(binaryFolder() + "mus/menu.mod");
+    sound::Song* menu = loopingMenuSong();
     ASSERT_NE(menu, nullptr);
-    sound::setSongVolume(menu, 256);
-    sound::setSongLooping(menu, true);
-    ASSERT_TRUE(sound::playSong(menu));
     waitForCapture(capturedFrames() + SECOND);
     EXPECT_GT(sound::feederCpuSeconds(menu), 0);
     sound::setSongVolume(menu, 0);
