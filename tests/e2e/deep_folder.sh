@@ -39,7 +39,7 @@ for length in 1024 2048 4000; do
         kill -s TERM "$GAME_PID"
     fi
     box=$(xdotool search --class xmessage 2>/dev/null | head -1)
-    [ -z "$box" ] || fail "folder of $length characters: $(pgrep -a xmessage)"
+    [ -z "$box" ] || fail "folder of $length characters: a message box is open"
     wait_exit "$GAME_PID" 20
     [ "$EXIT_CODE" = 0 ] || fail "folder of $length characters: exit code $EXIT_CODE"
     expect_every_setting "folder of $length characters"

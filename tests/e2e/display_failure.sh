@@ -17,7 +17,7 @@ for _ in $(seq 1 300); do
     sleep 0.1
 done
 [ -n "$box" ] || fail "no message box"
-pgrep -a xmessage | grep -q "Error setting up display: GLX" || fail "message: $(pgrep -a xmessage)"
+message_boxes | grep -q "Error setting up display: GLX" || fail "no message about the display"
 # Click OK, at the lower left of the box, as a person would.
 eval "$(xdotool getwindowgeometry --shell "$box")"
 xdotool mousemove $((X + 17)) $((Y + HEIGHT - 14))

@@ -4,10 +4,21 @@ CONVERT=/usr/bin/convert
 # Where a failed run leaves its last screen: the folder the test was started in.
 SHOT_FOLDER=$PWD
 
+# The message boxes open on this script's X server, oldest first, as "pid
+# command line": tests running side by side each have boxes of their own.
+message_boxes() {
+    local pid
+    for pid in $(pgrep -x xmessage); do
+        tr '\0' '\n' < /proc/$pid/environ 2>/dev/null | grep -qxF "DISPLAY=$DISPLAY" || continue
+        tr '\0' ' ' < /proc/$pid/cmdline 2>/dev/null | sed "s/^/$pid /; s/ $//"
+        echo
+    done
+}
+
 # A message box the game put up says why it stopped; its text goes with the failure.
 fail() {
     echo "FAIL: $*"
-    pgrep -a xmessage | sed 's/^[0-9]* /  message box open: /'
+    message_boxes | sed 's/^[0-9]* /  message box open: /'
     exit 1
 }
 

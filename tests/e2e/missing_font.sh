@@ -22,8 +22,8 @@ dismiss_message() {
         sleep 0.1
     done
     [ -n "$box" ] || fail "no message box saying \"$text\""
-    shown=$(pgrep -n xmessage)
-    pgrep -a xmessage | grep -qF -- "$text" || fail "the box does not say \"$text\""
+    shown=$(message_boxes | tail -1 | cut -d' ' -f1)
+    message_boxes | grep -qF -- "$text" || fail "the box does not say \"$text\""
     eval "$(xdotool getwindowgeometry --shell "$box")"
     xdotool mousemove $((X + 17)) $((Y + HEIGHT - 14))
     xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
@@ -43,7 +43,7 @@ press_key "$GAME_WINDOW" "$SWITCH"
 dismiss_message "Could not find font bitmap: $work/install/fonts/wet.pcx"
 dismiss_message "Unable to load font 'wet'."
 watch_bar "$GAME_WINDOW" 369 20 || fail "the main menu never came"
-pgrep xmessage > /dev/null && fail "the font was tried again"
+[ -z "$(message_boxes)" ] || fail "the font was tried again"
 select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
