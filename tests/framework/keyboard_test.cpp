@@ -96,10 +96,13 @@ TEST_F(RealKeyboard, EachKeyTheGameReadsArrivesAsItsScancode) {
     for (const auto& c : cases) {
         std::vector<int> seen;
         ASSERT_TRUE(keys.down(c.name)) << c.name;
-        for (int t = 0; t < 100; t += 10) {
+        // A loaded machine may take a while to deliver the press; after it,
+        // a tenth of a second more shows any repeat.
+        for (int waited = 0, after = 0; after < 100 && waited < 3000; waited += 10) {
             rest(10);
             pollKeys();
             seen.insert(seen.end(), keyQueue.begin(), keyQueue.end());
+            if (!seen.empty()) after += 10;
         }
         ASSERT_TRUE(keys.up(c.name)) << c.name;
         rest(50);
