@@ -1,7 +1,7 @@
 #include "framework/settings.h"
 
-#include <allegro.h>
-
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/file_save.h"
@@ -40,36 +40,25 @@ std::string dataPathBuffer;
 
 namespace {
 
-// Far beyond any settings file; a save adds a few hundred bytes at most, so
-// what it makes of a file under 1 MiB still reads in the next run.
+// Far beyond any settings file. A save never makes a file larger, so the next
+// run reads whatever the game wrote.
 const size_t MAX_SETTINGS_SIZE = (1 << 20) + 4096;
-// Far beyond any number Allegro reads.
-const size_t MAX_VALUE_LENGTH = 64;
 
 // The file is edited as text rather than through Allegro's writer, which
-// drops or misplaces what it does not own. Lines are named the way Allegro's
-// reader names them, so each value replaces the line Allegro takes it from.
+// drops or misplaces what it does not own. Its lines are read the way
+// Allegro's config reader reads them, and a value is written on the line it
+// is read from. Every byte beyond ASCII is a plain character here (Allegro's
+// reader would take Unicode spaces for blanks).
 struct Line {
     std::string text;
-    std::string end;  // "\n", "\r\n", "\r", or nothing on a last line
+    std::string end;     // "\n", "\r\n", "\r", or nothing on a last line
+    std::string name;    // a key or a "[section]"; empty on comments and blank lines
+    int header = -1;     // the line of its section's header, -1 above the first
+    size_t nameEnd = 0;  // the blanks and '=' between a key and its value start here
+    size_t value = 0;    // the value runs from here to the end of the line
+    size_t number = 0;   // the end of what strtol read of the value as the number
+    int read = 0;        // that number
 };
-
-std::vector<Line> splitLines(const std::string& text) {
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({text.substr(start), ""});
-            break;
-        }
-        size_t next = end + 1;
-        if (text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
-        lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
-        start = next;
-    }
-    return lines;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
@@ -85,96 +74,76 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Allegro's name of a line: from the first non-blank up to '=' or a blank;
-// a comment has none.
-struct LineName {
-    size_t end = 0;
-    std::string name;
-};
-
-LineName nameOf(const std::string& line) {
-    LineName n;
-    size_t start = 0;
-    while (start < line.size() && isBlank(line[start])) start++;
-    n.end = start;
-    if (start < line.size() && line[start] == '#') return n;
-    while (n.end < line.size() && line[n.end] != '=' && !isBlank(line[n.end])) n.end++;
-    n.name = line.substr(start, n.end - start);
-    return n;
-}
-
 bool isHeader(const std::string& name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
 
 std::string headerOf(int setting) { return std::string("[") + settingInfo[setting].section + "]"; }
 
-std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
-
-bool isGameSection(const std::string& header) {
-    for (int i = 0; i < SETTING_COUNT; i++)
-        if (sameName(header, headerOf(i))) return true;
-    return false;
+// A name runs from the first non-blank to a blank, '=' or '#'. A key's value
+// starts after every blank and '=' that follow it; Allegro hands it to strtol
+// with the base taken from its prefix and returns the long as an int.
+void nameLine(Line& line) {
+    const std::string& t = line.text;
+    size_t start = 0;
+    while (start < t.size() && isBlank(t[start])) start++;
+    size_t end = start;
+    while (end < t.size() && t[end] != '=' && t[end] != '#' && !isBlank(t[end])) end++;
+    line.name = t.substr(start, end - start);
+    line.nameEnd = line.value = line.number = end;
+    if (line.name.empty() || isHeader(line.name)) return;
+    while (line.value < t.size() && (isBlank(t[line.value]) || t[line.value] == '=')) line.value++;
+    const char* value = t.c_str() + line.value;
+    char* numberEnd = nullptr;
+    line.read = static_cast<int>(std::strtol(value, &numberEnd, 0));
+    line.number = line.value + (numberEnd - value);
 }
 
-bool isGameKey(const std::string& name) {
-    for (int i = 0; i < SETTING_COUNT; i++)
-        if (sameName(name, settingInfo[i].key)) return true;
-    return false;
-}
+// The file's lines, and for each setting the line it is read from (the first
+// of its key in a block of its section, -1 for none) and its value.
+struct SettingsLines {
+    std::vector<Line> lines;
+    int readFrom[SETTING_COUNT];
+    int values[SETTING_COUNT];
+};
 
-// Allegro skips every blank and '=' between a name and its value.
-size_t valueStart(const std::string& line, size_t nameEnd) {
-    size_t value = nameEnd;
-    while (value < line.size() && (isBlank(line[value]) || line[value] == '=')) value++;
-    return value;
-}
-
-bool isPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
-
-bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The number as Allegro's strtol reads it, so a change replaces it alone and
-// any text after it stays.
-size_t valueEnd(const std::string& line, size_t value) {
-    if (value < line.size() && (line[value] == '+' || line[value] == '-')) value++;
-    while (value < line.size() && isAsciiDigitOrLetter(line[value])) value++;
-    return value;
-}
-
-// What Allegro's reader is handed of a file: every header, and the game's
-// key lines with the printable ASCII start of their values, in plain ASCII.
-// It never meets a line it cannot read safely (bytes that are not UTF-8, a
-// zero, a long line), while the game's keys read from any file.
-std::string readableLines(const std::string& text) {
-    std::string readable;
-    for (const Line& line : splitLines(text)) {
-        LineName n = nameOf(line.text);
-        if (isHeader(n.name)) {
-            // Another section still ends the one before it.
-            readable += isGameSection(n.name) ? n.name : "[?]";
-        } else if (isGameKey(n.name)) {
-            size_t start = valueStart(line.text, n.end), end = start;
-            while (end < line.text.size() && end - start < MAX_VALUE_LENGTH && isPrintableAscii(line.text[end])) end++;
-            readable += n.name + " = " + line.text.substr(start, end - start);
-        } else {
-            continue;
-        }
-        readable += '\n';
+SettingsLines parseSettings(const std::string& text) {
+    SettingsLines file;
+    size_t start = 0;
+    int header = -1;
+    while (start < text.size()) {
+        Line line;
+        size_t end = text.find_first_of("\r\n", start), next = end + 1;
+        if (end == std::string::npos)
+            end = next = text.size();
+        else if (text[end] == '\r' && next < text.size() && text[next] == '\n')
+            next++;
+        line.text = text.substr(start, end - start);
+        line.end = text.substr(end, next - end);
+        start = next;
+        nameLine(line);
+        // A header heads its own section.
+        if (isHeader(line.name)) header = static_cast<int>(file.lines.size());
+        line.header = header;
+        file.lines.push_back(std::move(line));
     }
-    return readable;
-}
-
-// The values the game takes from a settings text.
-void readValues(const std::string& text, int values[SETTING_COUNT]) {
-    const std::string readable = readableLines(text);
-    set_config_data(readable.data(), static_cast<int>(readable.size()));
     for (int i = 0; i < SETTING_COUNT; i++) {
         const SettingInfo& s = settingInfo[i];
-        int value = get_config_int(s.section, s.key, s.defaultValue);
+        file.readFrom[i] = -1;
+        int value = s.defaultValue;
+        for (size_t l = 0; l < file.lines.size(); l++) {
+            const Line& line = file.lines[l];
+            if (line.header < 0 || !sameName(line.name, s.key) || !sameName(file.lines[line.header].name, headerOf(i)))
+                continue;
+            file.readFrom[i] = static_cast<int>(l);
+            // An empty value reads as the default.
+            if (line.value < line.text.size()) value = line.read;
+            break;
+        }
         // Readers index tables with these values, so keep them in range.
         if (value < 0) value = 0;
         if (value > s.maxValue) value = s.maxValue;
-        values[i] = value;
+        file.values[i] = value;
     }
+    return file;
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -185,57 +154,52 @@ WholeFile readSettingsFile(const char* path, std::string& text) {
     return read;
 }
 
-// The old text with every setting's value in place: a key line whose value
-// changed keeps all but its number, a missing key goes after the last key of
-// the first block of its section, a missing section goes at the end. All
-// other lines stay byte for byte.
-std::string settingsText(const std::string& old) {
-    int oldValues[SETTING_COUNT];
-    readValues(old, oldValues);
-    std::vector<Line> lines = splitLines(old);
+bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The line a setting is read from, with the setting's value in place of the
+// number read there, so text glued to the number or after it stays.
+std::string withValue(const Line& line, int setting) {
+    const std::string number = std::to_string(settings[setting]);
+    std::string changed = line.text;
+    // Nothing parts the name from what follows it.
+    if (line.value == line.nameEnd) return changed.insert(line.nameEnd, " = " + number);
+    changed.replace(line.value, line.number - line.value, number);
+    if (std::strtol(changed.c_str() + line.value, nullptr, 0) == settings[setting]) return changed;
+    // The letters and digits after it would run on into the new number ("08"
+    // read as 0 would make 3 into "38"): they go with the old one.
+    size_t end = line.number;
+    while (end < line.text.size() && isAsciiDigitOrLetter(line.text[end])) end++;
+    changed = line.text;
+    return changed.replace(line.value, end - line.value, number);
+}
+
+std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
+
+// The old text with every setting's value in place: the line a setting is
+// read from keeps all but its number, a missing key goes after the last named
+// line of the first block of its section, a missing section goes at the end.
+// Every other line stays byte for byte. Without `everyKey` the missing keys
+// whose value is their default are left out: they read the same without a line.
+std::string settingsText(const SettingsLines& file, bool everyKey) {
+    const std::vector<Line>& lines = file.lines;
     const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
-    bool written[SETTING_COUNT] = {};
-    // For each header, the last key line of its block (the header itself
-    // when there is none); -1 for every other line.
-    std::vector<int> lastKeyOf(lines.size(), -1);
-    std::string section;
-    int header = -1;
-    for (size_t l = 0; l < lines.size(); l++) {
-        Line& line = lines[l];
-        LineName n = nameOf(line.text);
-        if (isHeader(n.name)) {
-            section = n.name;
-            header = static_cast<int>(l);
-            lastKeyOf[l] = header;
-            continue;
-        }
-        if (n.name.empty() || header < 0) continue;
-        lastKeyOf[header] = static_cast<int>(l);
-        for (int i = 0; i < SETTING_COUNT; i++) {
-            if (written[i] || !sameName(section, headerOf(i)) || !sameName(n.name, settingInfo[i].key)) continue;
-            written[i] = true;
-            if (settings[i] == oldValues[i]) break;
-            size_t value = valueStart(line.text, n.end);
-            const std::string number = std::to_string(settings[i]);
-            if (value == n.end)
-                line.text += " = " + number;
-            else
-                line.text.replace(value, valueEnd(line.text, value) - value, number);
-            break;
-        }
-    }
+    std::vector<int> changed(lines.size(), -1);
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (file.readFrom[i] >= 0 && settings[i] != file.values[i]) changed[file.readFrom[i]] = i;
 
     // Lines to add after each old line, and new sections after them all.
     std::vector<std::vector<std::string>> added(lines.size());
     std::vector<std::string> tail;
     std::string tailSection;
     for (int i = 0; i < SETTING_COUNT; i++) {
-        if (written[i]) continue;
-        int block = -1;
-        for (size_t l = 0; l < lines.size() && block < 0; l++)
-            if (lastKeyOf[l] >= 0 && sameName(nameOf(lines[l].text).name, headerOf(i))) block = static_cast<int>(l);
+        if (file.readFrom[i] >= 0 || (!everyKey && settings[i] == settingInfo[i].defaultValue)) continue;
+        int block = -1, last = -1;
+        for (size_t l = 0; l < lines.size(); l++) {
+            if (block < 0 && isHeader(lines[l].name) && sameName(lines[l].name, headerOf(i))) block = static_cast<int>(l);
+            if (block >= 0 && lines[l].header == block && !lines[l].name.empty()) last = static_cast<int>(l);
+        }
         if (block >= 0) {
-            added[lastKeyOf[block]].push_back(keyLine(i));
+            added[last].push_back(keyLine(i));
             continue;
         }
         if (headerOf(i) != tailSection) {
@@ -248,8 +212,8 @@ std::string settingsText(const std::string& old) {
 
     std::string text;
     for (size_t l = 0; l < lines.size(); l++) {
-        if (!added[l].empty() && lines[l].end.empty()) lines[l].end = newline;
-        text += lines[l].text + lines[l].end;
+        text += changed[l] < 0 ? lines[l].text : withValue(lines[l], changed[l]);
+        text += lines[l].end.empty() && !added[l].empty() ? newline : lines[l].end;
         for (const std::string& line : added[l]) text += line + newline;
     }
     if (!tail.empty()) {
@@ -260,11 +224,21 @@ std::string settingsText(const std::string& old) {
     return text;
 }
 
+// A save never passes the read limit: near it, only the keys that must be
+// added are.
+std::string settingsText(const std::string& old) {
+    const SettingsLines file = parseSettings(old);
+    std::string text = settingsText(file, true);
+    if (text.size() > MAX_SETTINGS_SIZE) text = settingsText(file, false);
+    return text;
+}
+
+// The next run reads the whole text, and the session's settings from it.
 bool settingsReadBack(const std::string& text) {
-    int values[SETTING_COUNT];
-    readValues(text, values);
+    if (text.size() > MAX_SETTINGS_SIZE) return false;
+    const SettingsLines file = parseSettings(text);
     for (int i = 0; i < SETTING_COUNT; i++)
-        if (values[i] != settings[i]) return false;
+        if (file.values[i] != settings[i]) return false;
     return true;
 }
 
@@ -273,7 +247,8 @@ bool settingsReadBack(const std::string& text) {
 void loadSettings() {
     std::string text;
     readSettingsFile("settings.ini", text);
-    readValues(text, settings);
+    const SettingsLines file = parseSettings(text);
+    std::copy(file.values, file.values + SETTING_COUNT, settings);
 
     const std::string executable = programPath();
     programFolder = executable.substr(0, executable.rfind('/') + 1);
