@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_save.h"
@@ -49,21 +51,23 @@ const size_t MAX_SETTINGS_SIZE = (1 << 20) + 4096;
 // Allegro's config reader reads them, and a value is written on the line it
 // is read from. Every byte beyond ASCII is a plain character here (Allegro's
 // reader would take Unicode spaces for blanks).
+//
+// A line, by its places in the text: its text runs from `start` to `end`, its
+// line end ("\n", "\r\n", "\r", or nothing on a last line) from there to
+// `next`. Its name (a key or a "[section]"; empty on comments and blank lines)
+// runs from `name` to `nameEnd`, a key's value from `value` to `end`, and the
+// number strtol read of the value to `number`.
 struct Line {
-    std::string text;
-    std::string end;     // "\n", "\r\n", "\r", or nothing on a last line
-    std::string name;    // a key or a "[section]"; empty on comments and blank lines
-    int header = -1;     // the line of its section's header, -1 above the first
-    size_t nameEnd = 0;  // the blanks and '=' between a key and its value start here
-    size_t value = 0;    // the value runs from here to the end of the line
-    size_t number = 0;   // the end of what strtol read of the value as the number
-    int read = 0;        // that number
+    size_t start, end, next;
+    size_t name, nameEnd, value, number;
+    int header;  // the line of its section's header, -1 above the first
+    int read;    // the number
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 // Allegro compares section and key names without case.
-bool sameName(const std::string& a, const std::string& b) {
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++) {
         char x = a[i], y = b[i];
@@ -74,68 +78,76 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-bool isHeader(const std::string& name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
+bool isHeader(std::string_view name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
 
 std::string headerOf(int setting) { return std::string("[") + settingInfo[setting].section + "]"; }
+
+// The file's text and lines, and for each setting the line it is read from
+// (the first of its key in a block of its section, -1 for none) and its value.
+struct SettingsLines {
+    std::string text;
+    std::vector<Line> lines;
+    int readFrom[SETTING_COUNT];
+    int values[SETTING_COUNT];
+
+    std::string_view nameOf(const Line& line) const {
+        return std::string_view(text).substr(line.name, line.nameEnd - line.name);
+    }
+};
 
 // A name runs from the first non-blank to a blank, '=' or '#'. A key's value
 // starts after every blank and '=' that follow it; Allegro hands it to strtol
 // with the base taken from its prefix and returns the long as an int.
-void nameLine(Line& line) {
-    const std::string& t = line.text;
-    size_t start = 0;
-    while (start < t.size() && isBlank(t[start])) start++;
-    size_t end = start;
-    while (end < t.size() && t[end] != '=' && t[end] != '#' && !isBlank(t[end])) end++;
-    line.name = t.substr(start, end - start);
-    line.nameEnd = line.value = line.number = end;
-    if (line.name.empty() || isHeader(line.name)) return;
-    while (line.value < t.size() && (isBlank(t[line.value]) || t[line.value] == '=')) line.value++;
-    const char* value = t.c_str() + line.value;
+void nameLine(const std::string& t, Line& line) {
+    line.name = line.start;
+    while (line.name < line.end && isBlank(t[line.name])) line.name++;
+    line.nameEnd = line.name;
+    while (line.nameEnd < line.end && t[line.nameEnd] != '=' && t[line.nameEnd] != '#' && !isBlank(t[line.nameEnd]))
+        line.nameEnd++;
+    line.value = line.number = line.nameEnd;
+    line.read = 0;
+    std::string_view name(t.data() + line.name, line.nameEnd - line.name);
+    if (name.empty() || isHeader(name)) return;
+    while (line.value < line.end && (isBlank(t[line.value]) || t[line.value] == '=')) line.value++;
+    // Within the line a value starts with no blank for strtol to skip, and
+    // its number ends at the line end at the latest.
+    if (line.value == line.end) return;
     char* numberEnd = nullptr;
-    line.read = static_cast<int>(std::strtol(value, &numberEnd, 0));
-    line.number = line.value + (numberEnd - value);
+    line.read = static_cast<int>(std::strtol(t.c_str() + line.value, &numberEnd, 0));
+    line.number = numberEnd - t.c_str();
 }
 
-// The file's lines, and for each setting the line it is read from (the first
-// of its key in a block of its section, -1 for none) and its value.
-struct SettingsLines {
-    std::vector<Line> lines;
-    int readFrom[SETTING_COUNT];
-    int values[SETTING_COUNT];
-};
-
-SettingsLines parseSettings(const std::string& text) {
+SettingsLines parseSettings(std::string text) {
     SettingsLines file;
-    size_t start = 0;
+    file.text = std::move(text);
+    const std::string& t = file.text;
     int header = -1;
-    while (start < text.size()) {
+    for (size_t start = 0; start < t.size();) {
         Line line;
-        size_t end = text.find_first_of("\r\n", start), next = end + 1;
-        if (end == std::string::npos)
-            end = next = text.size();
-        else if (text[end] == '\r' && next < text.size() && text[next] == '\n')
-            next++;
-        line.text = text.substr(start, end - start);
-        line.end = text.substr(end, next - end);
-        start = next;
-        nameLine(line);
+        line.start = start;
+        line.end = std::min(t.find_first_of("\r\n", start), t.size());
+        line.next = line.end < t.size() ? line.end + 1 : line.end;
+        if (line.end < t.size() && t[line.end] == '\r' && line.next < t.size() && t[line.next] == '\n') line.next++;
+        start = line.next;
+        nameLine(t, line);
         // A header heads its own section.
-        if (isHeader(line.name)) header = static_cast<int>(file.lines.size());
+        if (isHeader(file.nameOf(line))) header = static_cast<int>(file.lines.size());
         line.header = header;
-        file.lines.push_back(std::move(line));
+        file.lines.push_back(line);
     }
     for (int i = 0; i < SETTING_COUNT; i++) {
         const SettingInfo& s = settingInfo[i];
+        const std::string section = headerOf(i);
         file.readFrom[i] = -1;
         int value = s.defaultValue;
         for (size_t l = 0; l < file.lines.size(); l++) {
             const Line& line = file.lines[l];
-            if (line.header < 0 || !sameName(line.name, s.key) || !sameName(file.lines[line.header].name, headerOf(i)))
+            if (line.header < 0 || !sameName(file.nameOf(line), s.key) ||
+                !sameName(file.nameOf(file.lines[line.header]), section))
                 continue;
             file.readFrom[i] = static_cast<int>(l);
             // An empty value reads as the default.
-            if (line.value < line.text.size()) value = line.read;
+            if (line.value < line.end) value = line.read;
             break;
         }
         // Readers index tables with these values, so keep them in range.
@@ -158,19 +170,21 @@ bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' &
 
 // The line a setting is read from, with the setting's value in place of the
 // number read there, so text glued to the number or after it stays.
-std::string withValue(const Line& line, int setting) {
+std::string withValue(const SettingsLines& file, const Line& line, int setting) {
     const std::string number = std::to_string(settings[setting]);
-    std::string changed = line.text;
+    const std::string old = file.text.substr(line.start, line.end - line.start);
+    const size_t value = line.value - line.start, numberEnd = line.number - line.start;
+    std::string changed = old;
     // Nothing parts the name from what follows it.
-    if (line.value == line.nameEnd) return changed.insert(line.nameEnd, " = " + number);
-    changed.replace(line.value, line.number - line.value, number);
-    if (std::strtol(changed.c_str() + line.value, nullptr, 0) == settings[setting]) return changed;
+    if (line.value == line.nameEnd) return changed.insert(value, " = " + number);
+    changed.replace(value, numberEnd - value, number);
+    if (std::strtol(changed.c_str() + value, nullptr, 0) == settings[setting]) return changed;
     // The letters and digits after it would run on into the new number ("08"
     // read as 0 would make 3 into "38"): they go with the old one.
-    size_t end = line.number;
-    while (end < line.text.size() && isAsciiDigitOrLetter(line.text[end])) end++;
-    changed = line.text;
-    return changed.replace(line.value, end - line.value, number);
+    size_t end = numberEnd;
+    while (end < old.size() && isAsciiDigitOrLetter(old[end])) end++;
+    changed = old;
+    return changed.replace(value, end - value, number);
 }
 
 std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
@@ -181,8 +195,10 @@ std::string keyLine(int setting) { return std::string(settingInfo[setting].key) 
 // Every other line stays byte for byte. Without `everyKey` the missing keys
 // whose value is their default are left out: they read the same without a line.
 std::string settingsText(const SettingsLines& file, bool everyKey) {
+    const std::string& old = file.text;
     const std::vector<Line>& lines = file.lines;
-    const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
+    auto endOf = [&](const Line& line) { return old.substr(line.end, line.next - line.end); };
+    const std::string newline = lines.empty() || lines[0].next == lines[0].end ? "\n" : endOf(lines[0]);
     std::vector<int> changed(lines.size(), -1);
     for (int i = 0; i < SETTING_COUNT; i++)
         if (file.readFrom[i] >= 0 && settings[i] != file.values[i]) changed[file.readFrom[i]] = i;
@@ -195,8 +211,9 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
         if (file.readFrom[i] >= 0 || (!everyKey && settings[i] == settingInfo[i].defaultValue)) continue;
         int block = -1, last = -1;
         for (size_t l = 0; l < lines.size(); l++) {
-            if (block < 0 && isHeader(lines[l].name) && sameName(lines[l].name, headerOf(i))) block = static_cast<int>(l);
-            if (block >= 0 && lines[l].header == block && !lines[l].name.empty()) last = static_cast<int>(l);
+            std::string_view name = file.nameOf(lines[l]);
+            if (block < 0 && isHeader(name) && sameName(name, headerOf(i))) block = static_cast<int>(l);
+            if (block >= 0 && lines[l].header == block && !name.empty()) last = static_cast<int>(l);
         }
         if (block >= 0) {
             added[last].push_back(keyLine(i));
@@ -211,15 +228,22 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
     }
 
     std::string text;
+    text.reserve(old.size());
     for (size_t l = 0; l < lines.size(); l++) {
-        text += changed[l] < 0 ? lines[l].text : withValue(lines[l], changed[l]);
-        text += lines[l].end.empty() && !added[l].empty() ? newline : lines[l].end;
-        for (const std::string& line : added[l]) text += line + newline;
+        const Line& line = lines[l];
+        if (changed[l] < 0)
+            text.append(old, line.start, line.end - line.start);
+        else
+            text += withValue(file, line, changed[l]);
+        text += line.next == line.end && !added[l].empty() ? newline : endOf(line);
+        for (const std::string& key : added[l]) text += key + newline;
     }
     if (!tail.empty()) {
-        if (!lines.empty() && lines.back().end.empty()) text += newline;
-        if (!lines.empty() && lines.back().text.find_first_not_of(" \t\f\v") != std::string::npos) text += newline;
-        for (const std::string& line : tail) text += line + newline;
+        if (!lines.empty() && lines.back().next == lines.back().end) text += newline;
+        if (!lines.empty() && old.substr(lines.back().start, lines.back().end - lines.back().start)
+                                      .find_first_not_of(" \t\f\v") != std::string::npos)
+            text += newline;
+        for (const std::string& key : tail) text += key + newline;
     }
     return text;
 }
@@ -247,7 +271,7 @@ bool settingsReadBack(const std::string& text) {
 void loadSettings() {
     std::string text;
     readSettingsFile("settings.ini", text);
-    const SettingsLines file = parseSettings(text);
+    const SettingsLines file = parseSettings(std::move(text));
     std::copy(file.values, file.values + SETTING_COUNT, settings);
 
     const std::string executable = programPath();
