@@ -42,8 +42,7 @@ std::string dataPathBuffer;
 
 namespace {
 
-// Far beyond any settings file. A save never makes a file larger, so the next
-// run reads whatever the game wrote.
+// Far beyond any settings file; a save never makes one larger (settingsText).
 const size_t MAX_SETTINGS_SIZE = (1 << 20) + 4096;
 
 // The file is edited as text rather than through Allegro's writer, which
@@ -209,18 +208,19 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
     std::string tailSection;
     for (int i = 0; i < SETTING_COUNT; i++) {
         if (file.readFrom[i] >= 0 || (!everyKey && settings[i] == settingInfo[i].defaultValue)) continue;
+        const std::string section = headerOf(i);
         int block = -1, last = -1;
         for (size_t l = 0; l < lines.size(); l++) {
             std::string_view name = file.nameOf(lines[l]);
-            if (block < 0 && isHeader(name) && sameName(name, headerOf(i))) block = static_cast<int>(l);
+            if (block < 0 && isHeader(name) && sameName(name, section)) block = static_cast<int>(l);
             if (block >= 0 && lines[l].header == block && !name.empty()) last = static_cast<int>(l);
         }
         if (block >= 0) {
             added[last].push_back(keyLine(i));
             continue;
         }
-        if (headerOf(i) != tailSection) {
-            tailSection = headerOf(i);
+        if (section != tailSection) {
+            tailSection = section;
             if (!tail.empty()) tail.push_back("");
             tail.push_back(tailSection);
         }
@@ -248,8 +248,9 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
     return text;
 }
 
-// A save never passes the read limit: near it, only the keys that must be
-// added are.
+// A save never passes the read limit, so the next run reads what it wrote:
+// near the limit only the missing keys that need a line are added, and a text
+// that passes it even so does not read back.
 std::string settingsText(const std::string& old) {
     const SettingsLines file = parseSettings(old);
     std::string text = settingsText(file, true);
