@@ -1,7 +1,9 @@
 #include "framework/settings.h"
 
-#include <allegro.h>
-
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_save.h"
@@ -40,41 +42,31 @@ std::string dataPathBuffer;
 
 namespace {
 
-// Far beyond any settings file; a save adds a few hundred bytes at most, so
-// what it makes of a file under 1 MiB still reads in the next run.
+// Far beyond any settings file; a save never makes one larger (settingsText).
 const size_t MAX_SETTINGS_SIZE = (1 << 20) + 4096;
-// Far beyond any number Allegro reads.
-const size_t MAX_VALUE_LENGTH = 64;
 
 // The file is edited as text rather than through Allegro's writer, which
-// drops or misplaces what it does not own. Lines are named the way Allegro's
-// reader names them, so each value replaces the line Allegro takes it from.
+// drops or misplaces what it does not own. Its lines are read the way
+// Allegro's config reader reads them, and a value is written on the line it
+// is read from. Every byte beyond ASCII is a plain character here (Allegro's
+// reader would take Unicode spaces for blanks).
+//
+// A line, by its places in the text: its text runs from `start` to `end`, its
+// line end ("\n", "\r\n", "\r", or nothing on a last line) from there to
+// `next`. Its name (a key or a "[section]"; empty on comments and blank lines)
+// runs from `name` to `nameEnd`, a key's value from `value` to `end`, and the
+// number strtol read of the value to `number`.
 struct Line {
-    std::string text;
-    std::string end;  // "\n", "\r\n", "\r", or nothing on a last line
+    size_t start, end, next;
+    size_t name, nameEnd, value, number;
+    int header;  // the line of its section's header, -1 above the first
+    int read;    // the number
 };
-
-std::vector<Line> splitLines(const std::string& text) {
-    std::vector<Line> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({text.substr(start), ""});
-            break;
-        }
-        size_t next = end + 1;
-        if (text[end] == '\r' && next < text.size() && text[next] == '\n') next++;
-        lines.push_back({text.substr(start, end - start), text.substr(end, next - end)});
-        start = next;
-    }
-    return lines;
-}
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
 
 // Allegro compares section and key names without case.
-bool sameName(const std::string& a, const std::string& b) {
+bool sameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); i++) {
         char x = a[i], y = b[i];
@@ -85,96 +77,84 @@ bool sameName(const std::string& a, const std::string& b) {
     return true;
 }
 
-// Allegro's name of a line: from the first non-blank up to '=' or a blank;
-// a comment has none.
-struct LineName {
-    size_t end = 0;
-    std::string name;
-};
-
-LineName nameOf(const std::string& line) {
-    LineName n;
-    size_t start = 0;
-    while (start < line.size() && isBlank(line[start])) start++;
-    n.end = start;
-    if (start < line.size() && line[start] == '#') return n;
-    while (n.end < line.size() && line[n.end] != '=' && !isBlank(line[n.end])) n.end++;
-    n.name = line.substr(start, n.end - start);
-    return n;
-}
-
-bool isHeader(const std::string& name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
+bool isHeader(std::string_view name) { return name.size() >= 2 && name.front() == '[' && name.back() == ']'; }
 
 std::string headerOf(int setting) { return std::string("[") + settingInfo[setting].section + "]"; }
 
-std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
+// The file's text and lines, and for each setting the line it is read from
+// (the first of its key in a block of its section, -1 for none) and its value.
+struct SettingsLines {
+    std::string text;
+    std::vector<Line> lines;
+    int readFrom[SETTING_COUNT];
+    int values[SETTING_COUNT];
 
-bool isGameSection(const std::string& header) {
-    for (int i = 0; i < SETTING_COUNT; i++)
-        if (sameName(header, headerOf(i))) return true;
-    return false;
-}
-
-bool isGameKey(const std::string& name) {
-    for (int i = 0; i < SETTING_COUNT; i++)
-        if (sameName(name, settingInfo[i].key)) return true;
-    return false;
-}
-
-// Allegro skips every blank and '=' between a name and its value.
-size_t valueStart(const std::string& line, size_t nameEnd) {
-    size_t value = nameEnd;
-    while (value < line.size() && (isBlank(line[value]) || line[value] == '=')) value++;
-    return value;
-}
-
-bool isPrintableAscii(char c) { return c > ' ' && c < 0x7F; }
-
-bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The number as Allegro's strtol reads it, so a change replaces it alone and
-// any text after it stays.
-size_t valueEnd(const std::string& line, size_t value) {
-    if (value < line.size() && (line[value] == '+' || line[value] == '-')) value++;
-    while (value < line.size() && isAsciiDigitOrLetter(line[value])) value++;
-    return value;
-}
-
-// What Allegro's reader is handed of a file: every header, and the game's
-// key lines with the printable ASCII start of their values, in plain ASCII.
-// It never meets a line it cannot read safely (bytes that are not UTF-8, a
-// zero, a long line), while the game's keys read from any file.
-std::string readableLines(const std::string& text) {
-    std::string readable;
-    for (const Line& line : splitLines(text)) {
-        LineName n = nameOf(line.text);
-        if (isHeader(n.name)) {
-            // Another section still ends the one before it.
-            readable += isGameSection(n.name) ? n.name : "[?]";
-        } else if (isGameKey(n.name)) {
-            size_t start = valueStart(line.text, n.end), end = start;
-            while (end < line.text.size() && end - start < MAX_VALUE_LENGTH && isPrintableAscii(line.text[end])) end++;
-            readable += n.name + " = " + line.text.substr(start, end - start);
-        } else {
-            continue;
-        }
-        readable += '\n';
+    std::string_view nameOf(const Line& line) const {
+        return std::string_view(text).substr(line.name, line.nameEnd - line.name);
     }
-    return readable;
+};
+
+// A name runs from the first non-blank to a blank, '=' or '#'. A key's value
+// starts after every blank and '=' that follow it; Allegro hands it to strtol
+// with the base taken from its prefix and returns the long as an int.
+void nameLine(const std::string& t, Line& line) {
+    line.name = line.start;
+    while (line.name < line.end && isBlank(t[line.name])) line.name++;
+    line.nameEnd = line.name;
+    while (line.nameEnd < line.end && t[line.nameEnd] != '=' && t[line.nameEnd] != '#' && !isBlank(t[line.nameEnd]))
+        line.nameEnd++;
+    line.value = line.number = line.nameEnd;
+    line.read = 0;
+    std::string_view name(t.data() + line.name, line.nameEnd - line.name);
+    if (name.empty() || isHeader(name)) return;
+    while (line.value < line.end && (isBlank(t[line.value]) || t[line.value] == '=')) line.value++;
+    // Within the line a value starts with no blank for strtol to skip, and
+    // its number ends at the line end at the latest.
+    if (line.value == line.end) return;
+    char* numberEnd = nullptr;
+    line.read = static_cast<int>(std::strtol(t.c_str() + line.value, &numberEnd, 0));
+    line.number = numberEnd - t.c_str();
 }
 
-// The values the game takes from a settings text.
-void readValues(const std::string& text, int values[SETTING_COUNT]) {
-    const std::string readable = readableLines(text);
-    set_config_data(readable.data(), static_cast<int>(readable.size()));
+SettingsLines parseSettings(std::string text) {
+    SettingsLines file;
+    file.text = std::move(text);
+    const std::string& t = file.text;
+    int header = -1;
+    for (size_t start = 0; start < t.size();) {
+        Line line;
+        line.start = start;
+        line.end = std::min(t.find_first_of("\r\n", start), t.size());
+        line.next = line.end < t.size() ? line.end + 1 : line.end;
+        if (line.end < t.size() && t[line.end] == '\r' && line.next < t.size() && t[line.next] == '\n') line.next++;
+        start = line.next;
+        nameLine(t, line);
+        // A header heads its own section.
+        if (isHeader(file.nameOf(line))) header = static_cast<int>(file.lines.size());
+        line.header = header;
+        file.lines.push_back(line);
+    }
     for (int i = 0; i < SETTING_COUNT; i++) {
         const SettingInfo& s = settingInfo[i];
-        int value = get_config_int(s.section, s.key, s.defaultValue);
+        const std::string section = headerOf(i);
+        file.readFrom[i] = -1;
+        int value = s.defaultValue;
+        for (size_t l = 0; l < file.lines.size(); l++) {
+            const Line& line = file.lines[l];
+            if (line.header < 0 || !sameName(file.nameOf(line), s.key) ||
+                !sameName(file.nameOf(file.lines[line.header]), section))
+                continue;
+            file.readFrom[i] = static_cast<int>(l);
+            // An empty value reads as the default.
+            if (line.value < line.end) value = line.read;
+            break;
+        }
         // Readers index tables with these values, so keep them in range.
         if (value < 0) value = 0;
         if (value > s.maxValue) value = s.maxValue;
-        values[i] = value;
+        file.values[i] = value;
     }
+    return file;
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -185,61 +165,62 @@ WholeFile readSettingsFile(const char* path, std::string& text) {
     return read;
 }
 
-// The old text with every setting's value in place: a key line whose value
-// changed keeps all but its number, a missing key goes after the last key of
-// the first block of its section, a missing section goes at the end. All
-// other lines stay byte for byte.
-std::string settingsText(const std::string& old) {
-    int oldValues[SETTING_COUNT];
-    readValues(old, oldValues);
-    std::vector<Line> lines = splitLines(old);
-    const std::string newline = lines.empty() || lines[0].end.empty() ? "\n" : lines[0].end;
-    bool written[SETTING_COUNT] = {};
-    // For each header, the last key line of its block (the header itself
-    // when there is none); -1 for every other line.
-    std::vector<int> lastKeyOf(lines.size(), -1);
-    std::string section;
-    int header = -1;
-    for (size_t l = 0; l < lines.size(); l++) {
-        Line& line = lines[l];
-        LineName n = nameOf(line.text);
-        if (isHeader(n.name)) {
-            section = n.name;
-            header = static_cast<int>(l);
-            lastKeyOf[l] = header;
-            continue;
-        }
-        if (n.name.empty() || header < 0) continue;
-        lastKeyOf[header] = static_cast<int>(l);
-        for (int i = 0; i < SETTING_COUNT; i++) {
-            if (written[i] || !sameName(section, headerOf(i)) || !sameName(n.name, settingInfo[i].key)) continue;
-            written[i] = true;
-            if (settings[i] == oldValues[i]) break;
-            size_t value = valueStart(line.text, n.end);
-            const std::string number = std::to_string(settings[i]);
-            if (value == n.end)
-                line.text += " = " + number;
-            else
-                line.text.replace(value, valueEnd(line.text, value) - value, number);
-            break;
-        }
-    }
+bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The line a setting is read from, with the setting's value in place of the
+// number read there, so text glued to the number or after it stays.
+std::string withValue(const SettingsLines& file, const Line& line, int setting) {
+    const std::string number = std::to_string(settings[setting]);
+    const std::string old = file.text.substr(line.start, line.end - line.start);
+    const size_t value = line.value - line.start, numberEnd = line.number - line.start;
+    std::string changed = old;
+    // Nothing parts the name from what follows it.
+    if (line.value == line.nameEnd) return changed.insert(value, " = " + number);
+    changed.replace(value, numberEnd - value, number);
+    if (std::strtol(changed.c_str() + value, nullptr, 0) == settings[setting]) return changed;
+    // The letters and digits after it would run on into the new number ("08"
+    // read as 0 would make 3 into "38"): they go with the old one.
+    size_t end = numberEnd;
+    while (end < old.size() && isAsciiDigitOrLetter(old[end])) end++;
+    changed = old;
+    return changed.replace(value, end - value, number);
+}
+
+std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
+
+// The old text with every setting's value in place: the line a setting is
+// read from keeps all but its number, a missing key goes after the last named
+// line of the first block of its section, a missing section goes at the end.
+// Every other line stays byte for byte. Without `everyKey` the missing keys
+// whose value is their default are left out: they read the same without a line.
+std::string settingsText(const SettingsLines& file, bool everyKey) {
+    const std::string& old = file.text;
+    const std::vector<Line>& lines = file.lines;
+    auto endOf = [&](const Line& line) { return old.substr(line.end, line.next - line.end); };
+    const std::string newline = lines.empty() || lines[0].next == lines[0].end ? "\n" : endOf(lines[0]);
+    std::vector<int> changed(lines.size(), -1);
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (file.readFrom[i] >= 0 && settings[i] != file.values[i]) changed[file.readFrom[i]] = i;
 
     // Lines to add after each old line, and new sections after them all.
     std::vector<std::vector<std::string>> added(lines.size());
     std::vector<std::string> tail;
     std::string tailSection;
     for (int i = 0; i < SETTING_COUNT; i++) {
-        if (written[i]) continue;
-        int block = -1;
-        for (size_t l = 0; l < lines.size() && block < 0; l++)
-            if (lastKeyOf[l] >= 0 && sameName(nameOf(lines[l].text).name, headerOf(i))) block = static_cast<int>(l);
+        if (file.readFrom[i] >= 0 || (!everyKey && settings[i] == settingInfo[i].defaultValue)) continue;
+        const std::string section = headerOf(i);
+        int block = -1, last = -1;
+        for (size_t l = 0; l < lines.size(); l++) {
+            std::string_view name = file.nameOf(lines[l]);
+            if (block < 0 && isHeader(name) && sameName(name, section)) block = static_cast<int>(l);
+            if (block >= 0 && lines[l].header == block && !name.empty()) last = static_cast<int>(l);
+        }
         if (block >= 0) {
-            added[lastKeyOf[block]].push_back(keyLine(i));
+            added[last].push_back(keyLine(i));
             continue;
         }
-        if (headerOf(i) != tailSection) {
-            tailSection = headerOf(i);
+        if (section != tailSection) {
+            tailSection = section;
             if (!tail.empty()) tail.push_back("");
             tail.push_back(tailSection);
         }
@@ -247,24 +228,42 @@ std::string settingsText(const std::string& old) {
     }
 
     std::string text;
+    text.reserve(old.size());
     for (size_t l = 0; l < lines.size(); l++) {
-        if (!added[l].empty() && lines[l].end.empty()) lines[l].end = newline;
-        text += lines[l].text + lines[l].end;
-        for (const std::string& line : added[l]) text += line + newline;
+        const Line& line = lines[l];
+        if (changed[l] < 0)
+            text.append(old, line.start, line.end - line.start);
+        else
+            text += withValue(file, line, changed[l]);
+        text += line.next == line.end && !added[l].empty() ? newline : endOf(line);
+        for (const std::string& key : added[l]) text += key + newline;
     }
     if (!tail.empty()) {
-        if (!lines.empty() && lines.back().end.empty()) text += newline;
-        if (!lines.empty() && lines.back().text.find_first_not_of(" \t\f\v") != std::string::npos) text += newline;
-        for (const std::string& line : tail) text += line + newline;
+        if (!lines.empty() && lines.back().next == lines.back().end) text += newline;
+        if (!lines.empty() && old.substr(lines.back().start, lines.back().end - lines.back().start)
+                                      .find_first_not_of(" \t\f\v") != std::string::npos)
+            text += newline;
+        for (const std::string& key : tail) text += key + newline;
     }
     return text;
 }
 
+// A save never passes the read limit, so the next run reads what it wrote:
+// near the limit only the missing keys that need a line are added, and a text
+// that passes it even so does not read back.
+std::string settingsText(const std::string& old) {
+    const SettingsLines file = parseSettings(old);
+    std::string text = settingsText(file, true);
+    if (text.size() > MAX_SETTINGS_SIZE) text = settingsText(file, false);
+    return text;
+}
+
+// The next run reads the whole text, and the session's settings from it.
 bool settingsReadBack(const std::string& text) {
-    int values[SETTING_COUNT];
-    readValues(text, values);
+    if (text.size() > MAX_SETTINGS_SIZE) return false;
+    const SettingsLines file = parseSettings(text);
     for (int i = 0; i < SETTING_COUNT; i++)
-        if (values[i] != settings[i]) return false;
+        if (file.values[i] != settings[i]) return false;
     return true;
 }
 
@@ -273,7 +272,8 @@ bool settingsReadBack(const std::string& text) {
 void loadSettings() {
     std::string text;
     readSettingsFile("settings.ini", text);
-    readValues(text, settings);
+    const SettingsLines file = parseSettings(std::move(text));
+    std::copy(file.values, file.values + SETTING_COUNT, settings);
 
     const std::string executable = programPath();
     programFolder = executable.substr(0, executable.rfind('/') + 1);

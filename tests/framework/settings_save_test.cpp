@@ -382,6 +382,48 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
     }
 }
 
+// A file the game has read reads again after any save it makes, however near
+// the size limit (the README's 1 MiB and 4 KiB) it is and whatever it lacks.
+TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
+    const size_t limit = (1 << 20) + 4096;
+    const std::string keys = "[Sound]\nsfx = 1\n[Gameplay]\ngravity = 4\n";
+    struct Case {
+        size_t size;
+        bool changeSfx, changeFullscreen;
+        bool kept;  // the session's changes are kept
+    };
+    const Case cases[] = {
+        {limit - 100, false, false, true},
+        {limit - 100, true, true, true},
+        {limit, true, false, true},
+        // No room for the line the change needs: the file stays as it was.
+        {limit, false, true, false},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string text = keys + sizedComment(c.size - keys.size());
+        ASSERT_EQ(text.size(), c.size);
+        dir.write("settings.ini", text);
+        loadSettings();
+        ASSERT_EQ(settings[SETTING_GRAVITY], 4) << c.size;
+        if (c.changeSfx) settings[SETTING_SFX] = 0;
+        if (c.changeFullscreen) settings[SETTING_FULLSCREEN] = 1;
+        saveSettings();
+        const std::string saved = dir.read("settings.ini");
+        EXPECT_LE(saved.size(), limit) << c.size;
+        // With no change, or no room for it, the file is as it was.
+        if (!c.kept || (!c.changeSfx && !c.changeFullscreen)) {
+            EXPECT_TRUE(saved == text) << c.size << ": " << saved.size() << " bytes";
+        }
+        EXPECT_FALSE(exists("settings.ini.old")) << c.size;
+        std::memset(settings, 0, sizeof settings);
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_GRAVITY], 4) << c.size << ": read again";
+        EXPECT_EQ(settings[SETTING_SFX], c.changeSfx && c.kept ? 0 : 1) << c.size;
+        EXPECT_EQ(settings[SETTING_FULLSCREEN], c.changeFullscreen && c.kept ? 1 : 0) << c.size;
+    }
+}
+
 // Whichever thread finds the X connection broken, the session's changes are
 // saved before the game ends.
 TEST_F(SettingsSave, ALostDisplayEndsTheGameWithTheChangesSaved) {

@@ -144,6 +144,111 @@ std::string repeated(const std::string& piece, int times) {
     return text;
 }
 
+// Each value is read as Allegro's config reader reads the same text, from the
+// fuzz corpus and from files as players edit them by hand.
+TEST_F(SettingsTest, EveryValueIsReadAsAllegroReadsIt) {
+    std::vector<std::string> texts = test::fuzzCorpus("settings");
+    ASSERT_FALSE(texts.empty());
+    const std::string longNumber = std::string(70, '0') + "3";
+    const std::vector<std::string> edited = {
+        // The first of a key in its section is read, wherever its section's blocks are.
+        "[Sound]\nsfx = 0\nsfx = 1\n[Graphics]\nclouds = 0\n[Sound]\nsfx = 1\nmusic = 0\n",
+        "[sOUND]\nSfX = 0\n[GRAPHICS]\nCLOUDS = 0\n[gameplay]\nGravity = 4\n",
+        // An empty value reads as the default, and so does a later one after it.
+        "[Sound]\nsfx =\nsfx = 0\nmusic\nmusic = 0\n[Graphics]\nclouds =  \t\n",
+        // Blanks and '=' between a key and its value.
+        "[Sound]\n \t sfx\f=\v = 0\nmusic==0\n[Gameplay]\ngravity\t4\nspeed 3 = 1\n",
+        // '#' ends a name; a line that starts with it is a comment.
+        "[Sound]\nsfx#=0\n#music = 0\n[Graphics]#x\nclouds = 0\n[Gamepl#ay]\ngravity = 4\n",
+        // Numbers as strtol reads them, its base from the prefix.
+        "[Gameplay]\ngravity = 0x3\nfriction = 03\nspeed = 08\nshield_time = -1\ndown_time = +3\nblast_radius = 0x\n"
+        "[Graphics]\nexplosion_detail = 4294967297\ndebris_detail = 99999999999999999999\nsmoke_detail = 1.9\n"
+        "fullscreen = - 1\nclouds = 0X0\n",
+        "[Gameplay]\ngravity = " + longNumber + "\nfriction = -" + longNumber + "\nspeed = 0x" + longNumber + "\n",
+        "[Gameplay]\ngravity = 3on\nfriction = 1dB\nspeed = 4 ; fast\nshield_time = 1 = 3\n",
+        // A value that does not start with a digit reads as 0.
+        "[Gameplay]\ngravity = \x01\nfriction = on\nspeed = \xC3\xA9\nshield_time = \x7F\n[Sound]\nsfx = \0"s,
+        // Every header ends the section before it, the game's or not; a line
+        // that only looks like one does not.
+        "[Sound]\n[Mine]\nsfx = 0\n[Graphics]\n[]\nclouds = 0\n[Gameplay]\n[\ngravity = 4\n[Gamepl=ay]\nfriction = 0\n"
+        "[Gameplay] note\nspeed = 4\n[Game play]\nshield_time = 3\n",
+        "[Graphics]\nclouds = 1\n[Mine]\nclouds = 0\n[Gr\xC3\xA4phics]\nclouds = 0\n[Graphics]\0\nfullscreen = 1\n"s,
+        // Keys above every header are in no section.
+        "sfx = 0\nclouds = 0\n[Sound]\n",
+        // Line ends of every kind, and none at the end.
+        "[Sound]\r\nsfx = 0\r\n[Graphics]\rclouds = 0\r[Gameplay]\n\rgravity = 4\n\n\r\rspeed = 3",
+        // Bytes beyond ASCII, zero bytes and a byte-order mark are plain characters.
+        "[Sound]\nsfx = 0 \xE9t\xE9\n[Graphics]\nclouds\xC2\xA0= 0\nfullscreen\0 = 1\n\0[Gameplay]\ngravity = 4\0 x\n"s,
+        "\xEF\xBB\xBF[Sound]\nsfx = 0\n[Gameplay]\n\xEF\xBB\xBFgravity = 4\nspeed\xE3\x80\x80= 3\n",
+        // Each Accessibility key only from its own spelling.
+        "[Accessibility]\ncycle_speed = 4\n[Accesibility]\nslow_shoot = 1\ntap_speed = 3\n[ACCESSIBILITY]\nslow_shoot = 1\n",
+        "[Sound]\nsfx = 0 " + badUtf8 + "\n" + badUtf8 + "\n[Gameplay]\ngravity = 4\n# " + repeated("\xC3\xA9", 200) + "\n",
+    };
+    texts.insert(texts.end(), edited.begin(), edited.end());
+    for (const std::string& text : texts) {
+        TempDir dir;
+        dir.write("settings.ini", text);
+        loadSettings();
+        EXPECT_EQ(values(), test::settingsAllegroReads(text)) << testing::PrintToString(text.substr(0, 300));
+    }
+}
+
+// A full file of the game's keys at their defaults, without one setting's
+// key, and that setting's section with `lines` at the end.
+std::string fileAround(int setting, const std::string& lines) {
+    std::string text, section;
+    for (int i = 0; i < SETTING_COUNT; i++) {
+        if (section != settingInfo[i].section) text += std::string("[") + (section = settingInfo[i].section) + "]\n";
+        if (i != setting) text += std::string(settingInfo[i].key) + " = " + std::to_string(settingInfo[i].defaultValue) + "\n";
+    }
+    return text + "[" + settingInfo[setting].section + "]\n" + lines + "\n";
+}
+
+// A change replaces exactly the number Allegro read, on the one line it read
+// it from: text glued to the number or after it, and the key's other lines,
+// stay as they were.
+TEST_F(SettingsTest, AChangeReplacesOnlyTheNumberOnTheLineItIsReadFrom) {
+    struct Case {
+        const char* lines;
+        int setting, value;
+        const char* saved;
+    };
+    const Case cases[] = {
+        {"sfx = 1on", SETTING_SFX, 0, "sfx = 0on"},
+        {"sfx = 1dB", SETTING_SFX, 0, "sfx = 0dB"},
+        {"sfx = 1 ; sound on", SETTING_SFX, 0, "sfx = 0 ; sound on"},
+        {"sfx=+1", SETTING_SFX, 0, "sfx=0"},
+        {"sfx = 0x1", SETTING_SFX, 0, "sfx = 0"},
+        {"sfx = on", SETTING_SFX, 1, "sfx = 1on"},
+        {"sfx", SETTING_SFX, 0, "sfx = 0"},
+        {"sfx =", SETTING_SFX, 0, "sfx =0"},
+        {"sfx# quiet", SETTING_SFX, 1, "sfx = 1# quiet"},
+        {"gravity = 1.5", SETTING_GRAVITY, 3, "gravity = 3.5"},
+        {"gravity=-0x", SETTING_GRAVITY, 3, "gravity=3x"},
+        // Where the text after the number would run on into the new one
+        // ("0x5", "38"), it goes with the old number.
+        {"sfx = 1x5 ; hex", SETTING_SFX, 0, "sfx = 0 ; hex"},
+        {"gravity = 08 g", SETTING_GRAVITY, 3, "gravity = 3 g"},
+        // Of the key's lines, only the one that is read changes.
+        {"SFX = 1\nsfx = 1\n[Mine]\nsfx = 1\n[sound]\nsfx = 1", SETTING_SFX, 0,
+         "SFX = 0\nsfx = 1\n[Mine]\nsfx = 1\n[sound]\nsfx = 1"},
+        {"sfx =\nsfx = 0", SETTING_SFX, 0, "sfx =0\nsfx = 0"},
+        {"gravity = 4\n[Gameplay]\ngravity = 4", SETTING_GRAVITY, 0, "gravity = 0\n[Gameplay]\ngravity = 4"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("settings.ini", fileAround(c.setting, c.lines));
+        loadSettings();
+        ASSERT_NE(settings[c.setting], c.value) << c.lines;
+        settings[c.setting] = c.value;
+        saveSettings();
+        EXPECT_EQ(dir.read("settings.ini"), fileAround(c.setting, c.saved)) << c.lines;
+        settings[c.setting] = -1;
+        loadSettings();
+        EXPECT_EQ(settings[c.setting], c.value) << c.lines;
+    }
+}
+
 // Lines Allegro's reader cannot take whole never reach it: the keys around
 // them are read, and they are kept byte for byte.
 TEST_F(SettingsTest, LinesAllegroCannotReadAreKeptAndTheKeysAroundThemRead) {

@@ -11,7 +11,6 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -62,20 +61,6 @@ Bytes readFile(const std::string& path) {
 
 void writeFile(const std::string& path, const Bytes& data) {
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(data.data(), data.size());
-}
-
-std::vector<Bytes> corpus(const std::string& reader) {
-    std::string folder = std::string(FUZZ_CORPUS) + "/" + reader;
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir))
-            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    std::vector<Bytes> seeds;
-    for (const std::string& name : names) seeds.push_back(readFile(folder + "/" + name));
-    return seeds;
 }
 
 // Mutations: bit flips, huge and negative numbers, long lines, missing parts,
@@ -184,7 +169,7 @@ private:
 // to `path` and handed to `read`.
 template <typename Read>
 void fuzz(const char* reader, const std::string& path, uint32_t seed, Read read) {
-    std::vector<Bytes> seeds = corpus(reader);
+    std::vector<Bytes> seeds = fuzzCorpus(reader);
     ASSERT_FALSE(seeds.empty()) << "no corpus for " << reader;
     std::string kept = binaryFolder() + "test-output/fuzz";
     ASSERT_EQ(std::system(("mkdir -p '" + kept + "'").c_str()), 0);
@@ -239,13 +224,11 @@ TEST(Fuzz, SettingsFile) {
     TempDir dir;
     fuzz("settings", "settings.ini", 1, [] {
         loadSettings();
-        for (int i = 0; i < SETTING_COUNT; i++) {
-            ASSERT_GE(settings[i], 0) << settingInfo[i].key;
-            ASSERT_LE(settings[i], settingInfo[i].maxValue) << settingInfo[i].key;
-        }
+        const Bytes before = readFile("settings.ini");
+        ASSERT_EQ(std::vector<int>(settings, settings + SETTING_COUNT), settingsAllegroReads(before))
+            << "read as Allegro reads it";
         int read[SETTING_COUNT];
         std::memcpy(read, settings, sizeof read);
-        const Bytes before = readFile("settings.ini");
         saveSettings();
         ASSERT_TRUE(keepsEveryLine(before, readFile("settings.ini"))) << "a save with no change keeps every line";
         loadSettings();

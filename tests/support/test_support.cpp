@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <allegro.h>
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "framework/frame_timer.h"
@@ -84,6 +86,34 @@ FakeClock::~FakeClock() {
 
 SettingsGuard::SettingsGuard() : saved(settings, settings + SETTING_COUNT) {}
 SettingsGuard::~SettingsGuard() { std::copy(saved.begin(), saved.end(), settings); }
+
+std::vector<int> settingsAllegroReads(const std::string& text) {
+    std::string plain = text;
+    for (char& c : plain)
+        if (c == 0 || static_cast<unsigned char>(c) >= 0x80) c = '~';
+    set_config_data(plain.data(), static_cast<int>(plain.size()));
+    std::vector<int> values;
+    for (const SettingInfo& s : settingInfo)
+        values.push_back(std::clamp(get_config_int(s.section, s.key, s.defaultValue), 0, s.maxValue));
+    return values;
+}
+
+std::vector<std::string> fuzzCorpus(const std::string& reader) {
+    const std::string folder = std::string(FUZZ_CORPUS) + "/" + reader;
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir))
+            if (entry->d_name[0] != '.') names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> seeds;
+    for (const std::string& name : names) {
+        std::ifstream in(folder + "/" + name, std::ios::binary);
+        seeds.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return seeds;
+}
 
 InFolder::InFolder(const std::string& folder) {
     char cwd[4096];

@@ -61,6 +61,15 @@ private:
     std::vector<int> saved;
 };
 
+// The settings as Allegro's config reader reads `text`, through
+// set_config_data and get_config_int, clamped as the game clamps them. Zero
+// bytes and bytes beyond ASCII are first made a plain '~': Allegro's reader
+// cannot take them all safely, and to the game they are plain characters.
+std::vector<int> settingsAllegroReads(const std::string& text);
+
+// The seed files of one reader's fuzz corpus, in the order of their names.
+std::vector<std::string> fuzzCorpus(const std::string& reader);
+
 // Makes a folder the current one for the object's life; by default the
 // program's folder, where misc/ and gfx/ are linked (the game opens its files
 // relative to the current folder). A folder that cannot be entered or left
