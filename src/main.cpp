@@ -8,6 +8,7 @@
 #include "framework/sound_mixer.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
+#include "platform/files.h"
 
 using namespace tumblast;
 
@@ -33,6 +34,9 @@ void releaseSharedResources() {
 }  // namespace
 
 int main() {
+    // Before anything opens a file: without it the X connection can take
+    // descriptor 2 and the libraries' complaints go into it.
+    keepStandardDescriptorsOpen();
     initGame();
     loadSharedResources();
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);
