@@ -9,6 +9,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
 #include "platform/files.h"
+#include "platform/sound_device_check.h"
 
 using namespace tumblast;
 
@@ -37,6 +38,7 @@ int main() {
     // Before anything opens a file: without it the X connection can take
     // descriptor 2 and the libraries' complaints go into it.
     keepStandardDescriptorsOpen();
+    sound::answerDeviceProbe();
     initGame();
     loadSharedResources();
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);
