@@ -440,12 +440,13 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
              ASSERT_EQ(symlink("locked/settings.ini", "settings.ini"), 0);
          },
          nullptr, true, true},
-        // Where no one may replace another's file.
+        // Where no one may replace another's file, even of their group.
         {"another player's file in a sticky folder",
          plain,
          [&](const std::string& text) {
              here(text);
              ASSERT_EQ(chmod(".", 01777), 0);
+             ASSERT_EQ(chown("settings.ini", 0, SHARED_GROUP), 0);
              ASSERT_EQ(chmod("settings.ini", 0666), 0);
          },
          nullptr, true, true},
