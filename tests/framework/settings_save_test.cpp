@@ -82,7 +82,8 @@ long loggedWrite(int fd, const char* data, size_t size, size_t offset) {
     if (r == "save with a second quit signal") {
         catchQuitSignals();
         std::raise(SIGTERM);
-        // Each write of the save, the first one after the room for the text is made.
+        // A second signal with every write of the save; in place, the first comes
+        // once the room for the longer text is made.
         writeFileAt = [](int fd, const char* data, size_t size, size_t offset) -> long {
             std::raise(SIGTERM);
             return pwrite(fd, data, size, offset);
