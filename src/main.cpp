@@ -8,6 +8,8 @@
 #include "framework/sound_mixer.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
+#include "platform/files.h"
+#include "platform/sound_device_check.h"
 
 using namespace tumblast;
 
@@ -33,6 +35,10 @@ void releaseSharedResources() {
 }  // namespace
 
 int main() {
+    // Before anything opens a file: without it the X connection can take
+    // descriptor 2 and the libraries' complaints go into it.
+    keepStandardDescriptorsOpen();
+    sound::answerDeviceProbe();
     initGame();
     loadSharedResources();
     fadeClearColor(55 / 255.0f, 157 / 255.0f, 1, 1, 30);

@@ -280,6 +280,7 @@ void loadSettings() {
 }
 
 void saveSettings() {
+    const SaveInProgress saving;
     // Through a link the file at its end is replaced. A file the player may
     // not write, or anything but a regular file, is left as it is.
     SaveTarget target = findSaveTarget("settings.ini");
@@ -290,7 +291,7 @@ void saveSettings() {
         // whole under another name before a new file takes its place.
         if (!keepAside(target.path, target.path + ".old")) return;
         old.clear();
-        target.links = 1;
+        target.links = 0;
     }
     saveWholeFile(target, old, settingsText(old), settingsReadBack);
 }

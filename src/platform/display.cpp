@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "platform/file_save.h"
+
 namespace tumblast {
 
 namespace {
@@ -22,15 +24,16 @@ bool onMainThread() { return pthread_equal(pthread_self(), mainThread) != 0; }
 
 std::atomic<bool> ending{false};
 
-// The first thread here runs beforeEnd; another waits for it to end the
-// process, a few seconds at most.
+// The first thread here ends the process, after beforeEnd; another waits
+// for it, however long its save takes. A save already under way on another
+// thread (the one at the game's end) holds the session's settings: the
+// first waits for it instead of making a second one.
 void end() {
     if (!ending.exchange(true)) {
-        if (beforeLostEnd) beforeLostEnd();
+        if (!waitForSaveInProgress() && beforeLostEnd) beforeLostEnd();
         _exit(1);
     }
-    usleep(5000000);
-    _exit(1);
+    for (;;) pause();
 }
 
 // Nothing here calls into X again.

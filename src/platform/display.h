@@ -14,7 +14,8 @@ void reportKeyRepeatsAsPresses();
 // thread, else at the main thread's next endIfDisplayLost, or on the thread
 // that found the loss when that check does not come within a second. Xlib's
 // own handler would call exit, whose Allegro shutdown waits forever on the
-// locks held by the failed call.
+// locks held by the failed call. A save under way on another thread when the
+// loss is met ends first, and beforeEnd is not run then.
 void endOnLostDisplay(void (*beforeEnd)());
 // On the main thread, ends the process as above when another thread found the display lost.
 void endIfDisplayLost();

@@ -1,29 +1,52 @@
 #include "platform/file_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
+#include <mutex>
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/signals.h"
 
 namespace tumblast {
 
 namespace {
 
+long writeWithPwrite(int fd, const char* data, size_t size, size_t offset) { return pwrite(fd, data, size, offset); }
+
+}  // namespace
+
+long (*writeFileAt)(int fd, const char* data, size_t size, size_t offset) = writeWithPwrite;
+
+namespace {
+
+// A leftover older than this run is no save under way in another one.
+const time_t runStarted = time(nullptr);
+
+std::mutex saveLock;
+std::atomic<bool> saving{false};
+
+// False with errno set.
 bool writeAll(int fd, const std::string& data) {
     size_t done = 0;
     while (done < data.size()) {
-        ssize_t n = pwrite(fd, data.data() + done, data.size() - done, done);
+        long n = writeFileAt(fd, data.data() + done, data.size() - done, done);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = EIO;
         if (n <= 0) return false;
         done += n;
     }
     return true;
 }
+
+bool noRoom(int error) { return error == ENOSPC || error == EDQUOT; }
 
 bool holds(const std::string& path, const std::string& text) {
     std::vector<unsigned char> bytes;
@@ -58,31 +81,94 @@ int makeNewFile(const std::string& path, std::string& name) {
     return fd;
 }
 
-bool saveBeside(const SaveTarget& target, const std::string& text, bool (*readsBack)(const std::string&),
-                bool& folderRefused) {
+bool isAsciiLetterOrDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The name makeNewFile gives: the file's own, ".new-" and six letters or digits.
+bool isNewFileName(const std::string& name, const std::string& file) {
+    const std::string prefix = file + ".new-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) return false;
+    for (size_t i = prefix.size(); i < name.size(); i++)
+        if (!isAsciiLetterOrDigit(name[i])) return false;
+    return true;
+}
+
+// New files of earlier saves cut short (killed, or the power gone). Only
+// the player's own regular files of an earlier run go: never through a
+// link, never another player's, never one another run may be writing now.
+void removeLeftovers(const std::string& path) {
+    DIR* folder = opendir(folderOf(path).c_str());
+    if (!folder) return;
+    const std::string file = path.substr(path.rfind('/') + 1);
+    while (dirent* entry = readdir(folder)) {
+        if (!isNewFileName(entry->d_name, file)) continue;
+        struct stat info;
+        if (fstatat(dirfd(folder), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == geteuid() && info.st_mtime < runStarted)
+            unlinkat(dirfd(folder), entry->d_name, 0);
+    }
+    closedir(folder);
+}
+
+// The new file takes the old one's owner and group where it may: only root
+// may give a file away, but anyone may hand their file a group they are in.
+// False when the group cannot be kept, as the group's other members could
+// no longer save it then.
+bool keepOwners(int fd, const SaveTarget& target) {
+    struct stat made;
+    if (fstat(fd, &made) != 0) return false;
+    if (made.st_uid == target.owner && made.st_gid == target.group) return true;
+    if (fchown(fd, target.owner, target.group) != 0) (void)!fchown(fd, static_cast<uid_t>(-1), target.group);
+    return fstat(fd, &made) == 0 && made.st_gid == target.group;
+}
+
+enum class Beside {
+    Saved,
+    Failed,   // the text refused, or the disk failing: nothing else is tried
+    Refused,  // no new file could take the old one's place: in place may still do
+};
+
+Beside saveBeside(const SaveTarget& target, const std::string& text, bool (*readsBack)(const std::string&)) {
     std::string fresh;
     int fd = makeNewFile(target.path, fresh);
-    folderRefused = fd < 0;
-    if (fd < 0) return false;
+    if (fd < 0) return Beside::Refused;
+    Beside failure = Beside::Failed;
     bool ok = true;
+    mode_t mode;
     if (target.kind == SaveTarget::Regular) {
-        // Only root may give a file away; for anyone else this is the owner already.
-        if (target.owner != geteuid() || target.group != getegid()) (void)!fchown(fd, target.owner, target.group);
-        ok = fchmod(fd, target.mode) == 0;
+        // In place the file keeps its group; a file kept aside leaves no such choice.
+        if (!keepOwners(fd, target) && target.links > 0) {
+            ok = false;
+            failure = Beside::Refused;
+        }
+        mode = target.mode;
     } else {
         mode_t mask = umask(0);
         umask(mask);
-        ok = fchmod(fd, 0666 & ~mask) == 0;
+        mode = 0666 & ~mask;
     }
-    ok = ok && writeAll(fd, text) && fsync(fd) == 0;
-    if (close(fd) != 0) ok = false;
-    ok = ok && holds(fresh, text) && readsBack(text) && rename(fresh.c_str(), target.path.c_str()) == 0;
+    // Whatever the old mode, its owner may read the file back and write it
+    // again next time.
+    ok = ok && fchmod(fd, mode | S_IRUSR | S_IWUSR) == 0;
+    if (ok && !(writeAll(fd, text) && fsync(fd) == 0)) {
+        ok = false;
+        if (noRoom(errno)) failure = Beside::Refused;
+    }
+    if (close(fd) != 0) {
+        if (ok && noRoom(errno)) failure = Beside::Refused;
+        ok = false;
+    }
+    ok = ok && holds(fresh, text) && readsBack(text);
+    // A sticky folder keeps a file of another owner from being replaced.
+    if (ok && rename(fresh.c_str(), target.path.c_str()) != 0) {
+        ok = false;
+        if (errno == EPERM || errno == EACCES) failure = Beside::Refused;
+    }
     if (!ok) {
         unlink(fresh.c_str());
-        return false;
+        return failure;
     }
     syncFolder(target.path);
-    return true;
+    return Beside::Saved;
 }
 
 bool saveInPlace(const SaveTarget& target, const std::string& old, const std::string& text,
@@ -149,12 +235,32 @@ SaveTarget findSaveTarget(const char* path) {
 bool saveWholeFile(const SaveTarget& target, const std::string& old, const std::string& text,
                    bool (*readsBack)(const std::string& text)) {
     if (target.kind == SaveTarget::Unusable) return false;
-    bool folderRefused = false;
+    removeLeftovers(target.path);
     if (target.kind == SaveTarget::Missing || target.links <= 1) {
-        if (saveBeside(target, text, readsBack, folderRefused)) return true;
-        if (!folderRefused || target.kind == SaveTarget::Missing) return false;
+        Beside beside = saveBeside(target, text, readsBack);
+        if (beside == Beside::Saved) return true;
+        if (beside == Beside::Failed || target.kind == SaveTarget::Missing || target.links == 0) return false;
     }
     return saveInPlace(target, old, text, readsBack);
+}
+
+SaveInProgress::SaveInProgress() {
+    saveLock.lock();
+    saving = true;
+    holdSecondQuitSignal();
+}
+
+SaveInProgress::~SaveInProgress() {
+    // A second signal held meanwhile ends the game here, before another save can start.
+    releaseHeldQuitSignal();
+    saving = false;
+    saveLock.unlock();
+}
+
+bool waitForSaveInProgress() {
+    if (!saving) return false;
+    std::lock_guard<std::mutex> done(saveLock);
+    return true;
 }
 
 bool keepAside(const std::string& path, const std::string& aside) {

@@ -1,6 +1,7 @@
 #include "platform/files.h"
 
 #include <allegro.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,18 @@ namespace {
 FileKind kindOf(const struct stat& info) { return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other; }
 
 }  // namespace
+
+void keepStandardDescriptorsOpen() {
+    // A new descriptor takes the lowest free number.
+    for (;;) {
+        int fd = open("/dev/null", O_RDWR);
+        if (fd < 0) return;
+        if (fd > 2) {
+            close(fd);
+            return;
+        }
+    }
+}
 
 FileKind fileKind(const char* path) {
     struct stat info;

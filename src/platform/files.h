@@ -11,6 +11,11 @@ enum class FileKind {
     Other,    // a folder, a device, a pipe
 };
 
+// Opens /dev/null on whichever of descriptors 0, 1 and 2 the program was
+// started without, so no file or connection opened later takes one of them
+// and receives what is written to stdout or stderr. First thing in main.
+void keepStandardDescriptorsOpen();
+
 // What is at a path, links followed.
 FileKind fileKind(const char* path);
 

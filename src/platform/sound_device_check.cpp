@@ -45,15 +45,14 @@ void openDeviceAsTheDriverDoes(const char* request) {
     pcmClose(pcm);
 }
 
-// The copy does nothing else and ends before main.
-[[maybe_unused]] const bool deviceProbeRun = [] {
+}  // namespace
+
+void answerDeviceProbe() {
     const char* request = probeRequest(DEVICE_PROBE_VARIABLE);
-    if (!request) return false;
+    if (!request) return;
     openDeviceAsTheDriverDoes(request);
     _exit(0);
-}();
-
-}  // namespace
+}
 
 bool alsaDeviceAnswers(int mixRate) {
     void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);

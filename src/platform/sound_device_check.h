@@ -7,4 +7,9 @@ namespace tumblast::sound {
 // and nothing is tried.
 bool alsaDeviceAnswers(int mixRate);
 
+// In the fresh copy alsaDeviceAnswers starts, opens the device and ends the
+// process; in any other it returns at once. First thing in main, before the
+// game starts anything a copy must not.
+void answerDeviceProbe();
+
 }  // namespace tumblast::sound

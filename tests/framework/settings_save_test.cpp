@@ -1,6 +1,9 @@
 #include <allegro.h>
 #include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +11,10 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -19,6 +25,7 @@
 #include "platform/child_probe.h"
 #include "platform/display.h"
 #include "platform/file_save.h"
+#include "platform/signals.h"
 #include "support/test_support.h"
 
 using namespace tumblast;
@@ -37,14 +44,50 @@ void changeThreeValues() {
     settings[SETTING_SFX] = 0;
 }
 
-// The fresh copy of this program: saves as a player who is not root, or
-// loses its display on the main thread or on another one.
+// A group the player of the fresh copies is in, and one they are not in.
+const gid_t SHARED_GROUP = 4242, OTHER_GROUP = 4343;
+
+std::thread::id mainThread;
+int slowWriteMs = 0;
+std::atomic<int> writing{0};
+std::atomic<bool> saveBegun{false};
+
+// Every write of a save, noted in writes.log as made on the main thread or
+// another one, and whether another write was under way.
+long loggedWrite(int fd, const char* data, size_t size, size_t offset) {
+    const bool overlap = writing++ > 0;
+    std::ofstream("writes.log", std::ios::app) << (overlap ? "overlap " : "")
+                                               << (std::this_thread::get_id() == mainThread ? "main" : "other") << "\n";
+    saveBegun = true;
+    usleep(slowWriteMs * 1000);
+    long written = pwrite(fd, data, size, offset);
+    writing--;
+    return written;
+}
+
+// The fresh copy of this program: saves as a player who is not root, saves
+// with a second quit signal coming in the middle, or loses its display on
+// the main thread or on another one.
 [[maybe_unused]] const bool probeAnswered = tumblast::test::answerAtStart([] {
     const char* request = probeRequest(PROBE);
     if (!request) return;
     const std::string r = request;
     if (r == "save as a player") {
-        if (setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(2);
+        if (setgroups(1, &SHARED_GROUP) != 0 || setgid(NOBODY) != 0 || setuid(NOBODY) != 0) _exit(2);
+        loadSettings();
+        changeThreeValues();
+        saveSettings();
+        _exit(0);
+    }
+    if (r == "save with a second quit signal") {
+        catchQuitSignals();
+        std::raise(SIGTERM);
+        // A second signal with every write of the save; in place, the first comes
+        // once the room for the longer text is made.
+        writeFileAt = [](int fd, const char* data, size_t size, size_t offset) -> long {
+            std::raise(SIGTERM);
+            return pwrite(fd, data, size, offset);
+        };
         loadSettings();
         changeThreeValues();
         saveSettings();
@@ -52,26 +95,46 @@ void changeThreeValues() {
     }
     XInitThreads();
     Display* display = XOpenDisplay(nullptr);
-    if (!display) _exit(2);
+    Display* another = XOpenDisplay(nullptr);
+    if (!display || !another) _exit(2);
+    mainThread = std::this_thread::get_id();
+    writeFileAt = loggedWrite;
     loadSettings();
     changeThreeValues();
     endOnLostDisplay(saveSettings);
     // The connection breaks under the next X call, as when the server dies.
-    auto lose = [display] {
-        close(ConnectionNumber(display));
-        XSync(display, False);
+    auto lose = [](Display* connection) {
+        close(ConnectionNumber(connection));
+        XSync(connection, False);
     };
-    if (r == "lose the display on the main thread") lose();
+    auto loseAnotherOnceTheSaveBegun = [&] {
+        std::thread([another, lose] {
+            while (!saveBegun) usleep(1000);
+            lose(another);
+        }).detach();
+    };
+    if (r == "lose the display on the main thread") lose(display);
     if (r == "lose the display on another thread") {
-        std::thread(lose).detach();
+        std::thread(lose, display).detach();
         for (;;) {
             endIfDisplayLost();
             usleep(1000);
         }
     }
     // As when the main thread waits on the lock the failed call holds.
-    if (r == "lose the display on a thread the main thread waits for") {
-        std::thread(lose).join();
+    if (r == "lose the display on a thread the main thread waits for") std::thread(lose, display).join();
+    // Longer than a second thread would wait once it met the loss too.
+    if (r == "lose the display on both threads during a slow save") {
+        slowWriteMs = 7000;
+        loseAnotherOnceTheSaveBegun();
+        lose(display);
+    }
+    // The save at the game's end, which the loss must not run beside.
+    if (r == "lose the display on another thread during the save at the end") {
+        slowWriteMs = 2500;
+        loseAnotherOnceTheSaveBegun();
+        saveSettings();
+        for (;;) pause();
     }
     _exit(0);
 });
@@ -128,6 +191,24 @@ bool isLink(const char* path) {
 bool exists(const std::string& path) {
     struct stat info;
     return lstat(path.c_str(), &info) == 0;
+}
+
+std::vector<std::string> namesHere() {
+    std::vector<std::string> names;
+    DIR* folder = opendir(".");
+    while (dirent* entry = readdir(folder))
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The new files of saves left in the current folder.
+std::vector<std::string> newFilesLeft() {
+    std::vector<std::string> left;
+    for (const std::string& name : namesHere())
+        if (name.compare(0, 17, "settings.ini.new-") == 0) left.push_back(name);
+    return left;
 }
 
 std::string linkText(const char* path) {
@@ -280,6 +361,17 @@ std::string sizedComment(size_t size) {
     return text;
 }
 
+// A file's group and mode, as "group 100, mode 664".
+std::string groupAndMode(gid_t group, mode_t mode) {
+    char modeText[8];
+    std::snprintf(modeText, sizeof modeText, "%o", static_cast<unsigned>(mode));
+    return "group " + std::to_string(group) + ", mode " + modeText;
+}
+std::string groupAndModeOf(const char* path) {
+    struct stat info;
+    return stat(path, &info) != 0 ? "missing" : groupAndMode(info.st_gid, info.st_mode & 07777);
+}
+
 TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
     const std::string latin1 = "# caf\xE9 au lait\n";
     const std::string longUtf8 = "# " + [] { std::string e; for (int i = 0; i < 200; i++) e += "\xC3\xA9"; return e; }() + "\n";
@@ -349,6 +441,36 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
              ASSERT_EQ(symlink("locked/settings.ini", "settings.ini"), 0);
          },
          nullptr, true, true},
+        // Where no one may replace another's file, even of their group.
+        {"another player's file in a sticky folder",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(chmod(".", 01777), 0);
+             ASSERT_EQ(chown("settings.ini", 0, SHARED_GROUP), 0);
+             ASSERT_EQ(chmod("settings.ini", 0666), 0);
+         },
+         nullptr, true, true},
+        {"a group's file in the group's folder",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(chown(".", 0, SHARED_GROUP), 0);
+             ASSERT_EQ(chmod(".", 0775), 0);
+             ASSERT_EQ(chown("settings.ini", 0, SHARED_GROUP), 0);
+             ASSERT_EQ(chmod("settings.ini", 0664), 0);
+         },
+         [&] { EXPECT_EQ(groupAndModeOf("settings.ini"), groupAndMode(SHARED_GROUP, 0664)) << "the next member may save"; },
+         true, false},
+        {"a file of a group the player is not in",
+         plain,
+         [&](const std::string& text) {
+             here(text);
+             ASSERT_EQ(chmod(".", 0777), 0);
+             ASSERT_EQ(chown("settings.ini", 0, OTHER_GROUP), 0);
+             ASSERT_EQ(chmod("settings.ini", 0666), 0);
+         },
+         [&] { EXPECT_EQ(groupAndModeOf("settings.ini"), groupAndMode(OTHER_GROUP, 0666)); }, true, true},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -374,6 +496,7 @@ TEST_F(SettingsSave, EveryLineThePlayerWroteIsKeptAndTheChangesAreSaved) {
         ASSERT_EQ(stat("settings.ini", &after), 0);
         // Elsewhere written whole beside it and renamed over it.
         EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << c.name << ": written in place";
+        EXPECT_EQ(newFilesLeft(), std::vector<std::string>()) << c.name;
         if (c.check) c.check();
         std::memset(settings, 0, sizeof settings);
         loadSettings();
@@ -425,28 +548,77 @@ TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
 }
 
 // Whichever thread finds the X connection broken, the session's changes are
-// saved before the game ends.
+// saved whole before the game ends, by one save: on the main thread unless
+// it is stuck, and never beside another one.
 TEST_F(SettingsSave, ALostDisplayEndsTheGameWithTheChangesSaved) {
-    for (const char* thread : {"the main thread", "another thread", "a thread the main thread waits for"}) {
+    const struct {
+        const char* where;
+        const char* savedOn;
+    } cases[] = {
+        {"the main thread", "main"},
+        {"another thread", "main"},
+        {"a thread the main thread waits for", "other"},
+        {"both threads during a slow save", "main"},
+        {"another thread during the save at the end", "main"},
+    };
+    for (const auto& c : cases) {
         TempDir dir;
         const PlayersFile file{"# mine\n", "sfx = 1", ""};
         dir.write("settings.ini", file.text(false));
-        EXPECT_EQ(probeInFreshCopy(PROBE, "lose the display on "s + thread, 30000), ProbeResult::FAILED) << thread;
-        EXPECT_TRUE(dir.read("settings.ini") == file.text(true)) << thread << "\n" << dir.read("settings.ini");
+        EXPECT_EQ(probeInFreshCopy(PROBE, "lose the display on "s + c.where, 30000), ProbeResult::FAILED) << c.where;
+        EXPECT_TRUE(dir.read("settings.ini") == file.text(true)) << c.where << "\n" << dir.read("settings.ini");
+        EXPECT_EQ(dir.read("writes.log"), c.savedOn + "\n"s) << c.where << ": the threads that wrote";
+        EXPECT_EQ(newFilesLeft(), std::vector<std::string>()) << c.where;
+    }
+}
+
+// A second quit signal during the save at the game's end ends it once the
+// save is done: never with a file part-written or a new one left beside it.
+TEST_F(SettingsSave, ASecondQuitSignalWaitsForTheSave) {
+    for (bool inPlace : {true, false}) {
+        TempDir dir;
+        const PlayersFile file{"# mine\n", "sfx = 1", ""};
+        dir.write("settings.ini", file.text(false));
+        if (inPlace) {
+            ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        }
+        EXPECT_EQ(probeInFreshCopy(PROBE, "save with a second quit signal", 30000), ProbeResult::FAILED) << inPlace;
+        const std::string text = dir.read("settings.ini");
+        EXPECT_TRUE(text == file.text(true)) << "in place: " << inPlace << ", " << text.size() << " bytes\n" << text;
+        EXPECT_EQ(newFilesLeft(), std::vector<std::string>()) << inPlace;
+    }
+}
+
+// Fails the second write it is asked for, after a first one that wrote half.
+int writesAsked = 0;
+long failsPartWay(int fd, const char* data, size_t size, size_t offset) {
+    if (++writesAsked == 1) return pwrite(fd, data, size / 2, offset);
+    if (writesAsked == 2) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return pwrite(fd, data, size, offset);
+}
+
+bool acceptAny(const std::string&) { return true; }
+
+TEST_F(SettingsSave, AnInPlaceSaveWhoseWriteFailsPartWayPutsTheOldTextBack) {
+    const std::string old = "[Sound]\nsfx = 1\n# " + std::string(200, 'o') + "\n";
+    for (const std::string& text : {"[Sound]\nsfx = 0\n# " + std::string(500, 'n') + "\n", "[Sound]\nsfx = 0\n"s}) {
+        TempDir dir;
+        dir.write("settings.ini", old);
+        ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        writesAsked = 0;
+        const auto realWrite = writeFileAt;
+        writeFileAt = failsPartWay;
+        const bool saved = saveWholeFile(findSaveTarget("settings.ini"), old, text, acceptAny);
+        writeFileAt = realWrite;
+        EXPECT_FALSE(saved) << text.size() << " bytes";
+        EXPECT_TRUE(dir.read("settings.ini") == old) << text.size() << " bytes:\n" << dir.read("settings.ini");
     }
 }
 
 bool refuse(const std::string&) { return false; }
-
-std::vector<std::string> namesHere() {
-    std::vector<std::string> names;
-    DIR* folder = opendir(".");
-    while (dirent* entry = readdir(folder))
-        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names.push_back(entry->d_name);
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A new text that the check refuses never takes the old one's place, written
 // beside the file or in place.
@@ -467,25 +639,146 @@ TEST_F(SettingsSave, ATextThatDoesNotReadBackLeavesTheOldFile) {
     }
 }
 
-// Too large to be read: the game takes its defaults, and the file is kept
-// whole under another name before the new one is written.
+// Too large to be read, or one the player may write but not read: the game
+// takes its defaults, and the file is kept whole under another name before
+// the new one is written, which its owner may read.
 TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
+    const struct {
+        const char* name;
+        std::string text;
+        mode_t mode;
+        gid_t group;
+        bool asPlayer;  // root reads any file
+    } cases[] = {
+        {"too large", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0644, NOBODY, false},
+        {"writable but not readable", "[Sound]\nsfx = 0\n", 0222, NOBODY, true},
+        {"writable but not readable, of a group the player is not in", "[Sound]\nsfx = 0\n", 0222, OTHER_GROUP,
+         true},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(chown(".", NOBODY, NOBODY), 0);
+        auto place = [&](const std::string& text) {
+            dir.write("settings.ini", text);
+            ASSERT_EQ(chown("settings.ini", NOBODY, c.group), 0);
+            ASSERT_EQ(chmod("settings.ini", c.mode), 0);
+        };
+        auto save = [&] {
+            if (c.asPlayer) {
+                EXPECT_EQ(probeInFreshCopy(PROBE, "save as a player", 30000), ProbeResult::PASSED) << c.name;
+                return;
+            }
+            loadSettings();
+            EXPECT_EQ(settings[SETTING_SFX], 1) << c.name << ": not read";
+            changeThreeValues();
+            saveSettings();
+        };
+        place(c.text);
+        save();
+        EXPECT_TRUE(dir.read("settings.ini.old") == c.text) << c.name;
+        struct stat info;
+        ASSERT_EQ(stat("settings.ini", &info), 0) << c.name << ": a new settings.ini";
+        EXPECT_EQ(info.st_mode & 0600, 0600u) << c.name << ": its owner may read and write it";
+        std::memset(settings, 0, sizeof settings);
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130)
+            << c.name;
+        // An earlier one is never replaced: this file stays as it is.
+        place(c.text + "#");
+        save();
+        EXPECT_TRUE(dir.read("settings.ini.old") == c.text) << c.name;
+        EXPECT_TRUE(dir.read("settings.ini") == c.text + "#") << c.name;
+    }
+}
+
+// Every key in its section, each at its default.
+std::string everyKey() {
+    std::string text, section;
+    for (const SettingInfo& s : settingInfo) {
+        if (section != s.section) text += "[" + (section = s.section) + "]\n";
+        text += std::string(s.key) + " = " + std::to_string(s.defaultValue) + "\n";
+    }
+    return text;
+}
+
+// On a disk with no room for a second copy, a change that keeps the file's
+// size is written in place; one that makes it longer leaves it as it was.
+TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
+    std::string saved = everyKey();
+    for (const char* line : {"fullscreen = ", "gravity = ", "sfx = "}) {
+        const size_t value = saved.find(line) + std::strlen(line);
+        saved[value] = saved[value] == '0' ? '1' : saved[value] == '2' ? '3' : '0';
+    }
+    // Just short of a whole page, which the added section passes.
+    const PlayersFile nearlyAPage{sizedComment(4090 - PlayersFile{}.text(false).size()), "sfx = 1", ""};
+    const struct {
+        std::string old, saved;
+    } cases[] = {
+        {everyKey(), saved},
+        {nearlyAPage.text(false), nearlyAPage.text(false)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        ASSERT_EQ(mkdir("disk", 0755), 0);
+        if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
+        struct Unmount {
+            ~Unmount() { umount2((folder + "/disk").c_str(), MNT_DETACH); }
+            std::string folder;
+        } unmount{dir.path()};
+        dir.write("disk/settings.ini", c.old);
+        {
+            std::ofstream filler("disk/filler");
+            while (filler << std::string(4096, 'f') << std::flush) {
+            }
+        }
+        {
+            tumblast::test::InFolder disk(dir.path() + "/disk");
+            loadSettings();
+            changeThreeValues();
+            saveSettings();
+            EXPECT_EQ(newFilesLeft(), std::vector<std::string>());
+        }
+        EXPECT_TRUE(dir.read("disk/settings.ini") == c.saved) << dir.read("disk/settings.ini");
+    }
+}
+
+// The new files of saves cut short in earlier runs go; everything else of a
+// like name stays.
+TEST_F(SettingsSave, TheGamesOwnLeftoversOfEarlierRunsAreRemoved) {
+    const auto plainFile = [](const char* name) { std::ofstream(name) << "x"; };
+    const struct {
+        const char* name;
+        std::function<void(const char*)> make;
+        time_t age;  // seconds before now its last change
+        bool removed;
+    } cases[] = {
+        {"settings.ini.new-a1B2c3", plainFile, 3600, true},
+        {"settings.ini.new-Zz9Yy8", plainFile, -3600, false},
+        {"settings.ini.new-nobody",
+         [&](const char* name) {
+             plainFile(name);
+             ASSERT_EQ(chown(name, NOBODY, NOBODY), 0);
+         },
+         3600, false},
+        {"settings.ini.new-linkTo", [](const char* name) { ASSERT_EQ(symlink("mine.ini", name), 0); }, 3600, false},
+        {"settings.ini.new-folder", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, 3600, false},
+        {"settings.ini.new-abcde", plainFile, 3600, false},
+        {"settings.ini.new-abcdefg", plainFile, 3600, false},
+        {"settings.ini.new-ab.def", plainFile, 3600, false},
+        {"mine.ini.new-abcdef", plainFile, 3600, false},
+    };
     TempDir dir;
-    const std::string huge = "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192);
-    dir.write("settings.ini", huge);
-    loadSettings();
-    EXPECT_EQ(settings[SETTING_SFX], 1) << "not read";
-    changeThreeValues();
-    saveSettings();
-    EXPECT_TRUE(dir.read("settings.ini.old") == huge);
-    std::memset(settings, 0, sizeof settings);
-    loadSettings();
-    EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130);
-    // An earlier one is never replaced: this file stays as it is.
-    dir.write("settings.ini", huge + "#");
-    saveSettings();
-    EXPECT_TRUE(dir.read("settings.ini.old") == huge);
-    EXPECT_TRUE(dir.read("settings.ini") == huge + "#");
+    dir.write("settings.ini", "[Sound]\nsfx = 1\n");
+    dir.write("mine.ini", "mine");
+    for (const auto& c : cases) {
+        c.make(c.name);
+        const struct timespec when = {time(nullptr) - c.age, 0};
+        const struct timespec times[2] = {when, when};
+        ASSERT_EQ(utimensat(AT_FDCWD, c.name, times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+    }
+    EXPECT_TRUE(changedValuesReadBack());
+    for (const auto& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
+    EXPECT_EQ(dir.read("mine.ini"), "mine");
 }
 
 }  // namespace

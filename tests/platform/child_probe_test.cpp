@@ -20,10 +20,10 @@ namespace {
 const char VARIABLE[] = "TUMBLAST_TEST_PROBE";
 const char ODD_REQUEST[] = "a b; $(echo c) 'd' \"e\" | f";
 
-// The fresh copy of this test program answers before main, as the game's does.
-[[maybe_unused]] const bool copyAnswered = [] {
+// The fresh copy of this test program answers first thing in main, as the game's does.
+[[maybe_unused]] const bool copyAnswered = tumblast::test::answerAtStart([] {
     const char* request = probeRequest(VARIABLE);
-    if (!request) return false;
+    if (!request) return;
     std::string r = request;
     if (r == "yes") _exit(0);
     if (r == "crash") std::raise(SIGKILL);
@@ -34,7 +34,7 @@ const char ODD_REQUEST[] = "a b; $(echo c) 'd' \"e\" | f";
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     if (r == ODD_REQUEST) _exit(0);
     _exit(1);
-}();
+});
 
 }  // namespace
 

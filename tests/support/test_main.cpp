@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "framework/game.h"
+#include "platform/sound_device_check.h"
 #include "support/test_support.h"
 
 int main(int argc, char** argv) {
+    tumblast::sound::answerDeviceProbe();
     tumblast::test::runAnswersAtStart();
     testing::InitGoogleTest(&argc, argv);
     int result;
