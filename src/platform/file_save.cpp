@@ -127,7 +127,7 @@ enum class Beside {
     Refused,  // no new file could take the old one's place: in place may still do
 };
 
-Beside saveBeside(const SaveTarget& target, const std::string& text, bool (*readsBack)(const std::string&)) {
+Beside saveBeside(const SaveTarget& target, const std::string& text) {
     std::string fresh;
     int fd = makeNewFile(target.path, fresh);
     if (fd < 0) return Beside::Refused;
@@ -157,7 +157,7 @@ Beside saveBeside(const SaveTarget& target, const std::string& text, bool (*read
         if (ok && noRoom(errno)) failure = Beside::Refused;
         ok = false;
     }
-    ok = ok && holds(fresh, text) && readsBack(text);
+    ok = ok && holds(fresh, text);
     // A sticky folder keeps a file of another owner from being replaced.
     if (ok && rename(fresh.c_str(), target.path.c_str()) != 0) {
         ok = false;
@@ -171,9 +171,7 @@ Beside saveBeside(const SaveTarget& target, const std::string& text, bool (*read
     return Beside::Saved;
 }
 
-bool saveInPlace(const SaveTarget& target, const std::string& old, const std::string& text,
-                 bool (*readsBack)(const std::string&)) {
-    if (!readsBack(text)) return false;
+bool saveInPlace(const SaveTarget& target, const std::string& old, const std::string& text) {
     int fd = open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info;
@@ -234,14 +232,16 @@ SaveTarget findSaveTarget(const char* path) {
 
 bool saveWholeFile(const SaveTarget& target, const std::string& old, const std::string& text,
                    bool (*readsBack)(const std::string& text)) {
-    if (target.kind == SaveTarget::Unusable) return false;
+    // The disk gives back exactly the text (checked byte for byte), so the
+    // text is judged once, before either way of writing it.
+    if (target.kind == SaveTarget::Unusable || !readsBack(text)) return false;
     removeLeftovers(target.path);
     if (target.kind == SaveTarget::Missing || target.links <= 1) {
-        Beside beside = saveBeside(target, text, readsBack);
+        Beside beside = saveBeside(target, text);
         if (beside == Beside::Saved) return true;
         if (beside == Beside::Failed || target.kind == SaveTarget::Missing || target.links == 0) return false;
     }
-    return saveInPlace(target, old, text, readsBack);
+    return saveInPlace(target, old, text);
 }
 
 SaveInProgress::SaveInProgress() {

@@ -43,10 +43,11 @@ bool waitForSaveInProgress();
 // the links stay. In place too where the new file is refused: a folder that
 // takes no new file or no rename over a file of another owner (a sticky
 // one), a disk with no room for a second copy, a group the new file cannot
-// be given. The player's own `.new-` leftovers of earlier runs go. `readsBack` judges the text as read back from the disk
-// (in place: before it is written, which is then checked byte for byte); a
-// text it refuses never takes the old one's place. `old` is what the target
-// holds, put back should an in-place write fail.
+// be given. The player's own `.new-` leftovers of earlier runs go.
+// `readsBack` judges the text once, before it is written; what is written is
+// then checked against it byte for byte, and a text it refuses is never
+// written. `old` is what the target holds, put back should an in-place write
+// fail.
 bool saveWholeFile(const SaveTarget& target, const std::string& old, const std::string& text,
                    bool (*readsBack)(const std::string& text));
 
