@@ -119,7 +119,7 @@ TEST(DataFiles, TheFontWetHasAGlyphSheetAndWidthsForEveryPrintableCharacter) {
     EXPECT_EQ(sheet->h, 384);
     destroy_bitmap(sheet);
 
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
+    const tumblast::Font* wet = FontManager::instance()->getFont("wet");
     ASSERT_NE(wet, nullptr);
     for (int c = 33; c < 127; c++) {
         EXPECT_TRUE(wet->glyphs[c].present) << c;

@@ -123,18 +123,16 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
     }
 
     // Text in each of the nine alignments, its point marked in red.
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
+    const tumblast::Font* wet = FontManager::instance()->getFont("wet");
     ASSERT_NE(wet, nullptr);
-    wet->setScale(0.4, 0.4);
     const double columns[] = {180, 440, 700}, rows[] = {420, 480, 540};
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++) {
             double ax = column * 0.5, ay = row * 0.5;
-            wet->printfColored(columns[column], rows[row], ax, ay, 1, 1, 1, 1, "Wet %.1f,%.1f", ax, ay);
+            wet->printf(columns[column], rows[row], TextStyle().scaled(0.4).aligned(ax, ay), "Wet %.1f,%.1f", ax, ay);
             mark(columns[column], rows[row]);
         }
-    wet->setScale(0.3, 0.3);
-    wet->drawTextColored(400, 590, 0.5, 0.5, 1, 0.9f, 0.2f, 1, "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
+    wet->drawText(400, 590, TextStyle().scaled(0.3).aligned(0.5, 0.5).colored(1, 0.9f, 0.2f, 1), "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
     EXPECT_EQ(messages.messages(), std::vector<std::string>{});
     EXPECT_NE(saveScreenshot("sprites_and_text"), "");
 }

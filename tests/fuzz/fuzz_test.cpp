@@ -281,8 +281,7 @@ TEST(Fuzz, FontMetrics) {
             ASSERT_LE(g.uMax * 1024, cell + 64) << c;
             ASSERT_LT(g.uMin, g.uMax) << c;
         }
-        font->setScale(0.3, 0.3);
-        font->drawText(400, 300, 0.5, 0.5, text.c_str());
+        font->drawText(400, 300, TextStyle().scaled(0.3).aligned(0.5, 0.5), text.c_str());
     });
 }
 
@@ -350,7 +349,7 @@ TEST(Fuzz, PcxFontSheets) {
     dir.write("fuzz.metrics", "[chr]\n");
     fuzz("pcx", path, 5, [&] {
         std::unique_ptr<tumblast::Font> font(tumblast::Font::load(path.c_str(), metrics.c_str()));
-        if (font) font->drawText(10, 10, 0, 0, "fuzz");
+        if (font) font->drawText(10, 10, TextStyle(), "fuzz");
     });
 }
 
