@@ -21,24 +21,24 @@ namespace {
 // A 16 x 32 picture whose alpha falls from the top down, with a red top
 // quarter, so turns, anchors and blending all show.
 // With `grey` the picture is a flat opaque grey instead.
-std::unique_ptr<Sprite> gradient(bool grey = false) {
+std::unique_ptr<const Sprite> gradient(bool grey = false, int blend = BLEND_OF_FLAGS) {
     BITMAP* bmp = create_bitmap_ex(32, 16, 32);
     for (int y = 0; y < 32; y++)
         for (int x = 0; x < 16; x++)
             putpixel(bmp, x, y,
                      grey ? makeacol32(128, 128, 128, 255)
                           : makeacol32(255, y < 8 ? 0 : 255, y < 8 ? 0 : 255 - 4 * x, 255 - 6 * y));
-    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, 0));
+    std::unique_ptr<const Sprite> sprite(Sprite::fromBitmap(bmp, 0, {0, 0, blend}));
     destroy_bitmap(bmp);
     return sprite;
 }
 
 // A 16 x 32 opaque picture pointing up: white with a red top quarter.
-std::unique_ptr<Sprite> arrowUp() {
+std::unique_ptr<const Sprite> arrowUp(float anchorX, float anchorY) {
     BITMAP* bmp = create_bitmap_ex(32, 16, 32);
     clear_to_color(bmp, makeacol32(255, 255, 255, 255));
     rectfill(bmp, 0, 0, 15, 7, makeacol32(255, 0, 0, 255));
-    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, 0));
+    std::unique_ptr<const Sprite> sprite(Sprite::fromBitmap(bmp, 0, {anchorX, anchorY}));
     destroy_bitmap(bmp);
     return sprite;
 }
@@ -71,14 +71,12 @@ TEST(SpriteBatch, QuadsLandOnTheirComputedCornersAndLeaveTheStateAsItWas) {
         {"opaque, a quarter turn, scaled down", 0.25f, 0.75f,
          tint.turned(270).scaled(0.8f, 0.6f).blended(BLEND_NONE), 150, 500},
     };
-    std::unique_ptr<Sprite> sprite = arrowUp();
-    ASSERT_NE(sprite, nullptr);
     const double background[3] = {0, 0, 127.5};
     SpriteBatch batch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sprite->anchorX = c.anchorX;
-        sprite->anchorY = c.anchorY;
+        std::unique_ptr<const Sprite> sprite = arrowUp(c.anchorX, c.anchorY);
+        ASSERT_NE(sprite, nullptr);
         clearTo(0, 0, 0.5f);
         glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
         GlState before = GlState::read();
@@ -128,8 +126,7 @@ TEST(SpriteBatch, QuadsLandOnTheirComputedCornersAndLeaveTheStateAsItWas) {
 }
 
 TEST(SpriteBatch, OverlappingSpritesKeepTheOrderTheyWereAddedIn) {
-    std::unique_ptr<Sprite> a = gradient(), b = gradient(true);
-    for (Sprite* s : {a.get(), b.get()}) s->blendMode = BLEND_NONE;
+    std::unique_ptr<const Sprite> a = gradient(false, BLEND_NONE), b = gradient(true, BLEND_NONE);
     const SpriteStyle big = SpriteStyle().scaled(2);
     SpriteBatch batch;
     clearTo(0, 0, 0);
@@ -197,13 +194,13 @@ TEST(SpriteBatch, NoStyleOutlivesTheDrawItWasHandedTo) {
         }
         return ScreenPixels();
     };
-    std::unique_ptr<Sprite> fresh = gradient();
+    std::unique_ptr<const Sprite> fresh = gradient();
     ASSERT_NE(fresh, nullptr);
     const ScreenPixels expected = plain(*fresh, nullptr);
     for (bool batched : {false, true}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (batched ? ", in a batch" : ", alone"));
-            std::unique_ptr<Sprite> sprite = gradient();
+            std::unique_ptr<const Sprite> sprite = gradient();
             SpriteBatch batch;
             if (batched) {
                 batch.add(*sprite, 200, 200, c.style);

@@ -25,8 +25,8 @@ BITMAP* picture(int w, int h, int r, int g, int b, int a = 255) {
     return bmp;
 }
 
-std::unique_ptr<Sprite> spriteOf(BITMAP* bmp, int flags) {
-    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, flags));
+std::unique_ptr<const Sprite> spriteOf(BITMAP* bmp, int flags, const SpriteSetup& setup = SpriteSetup()) {
+    std::unique_ptr<const Sprite> sprite(Sprite::fromBitmap(bmp, flags, setup));
     destroy_bitmap(bmp);
     return sprite;
 }
@@ -70,7 +70,7 @@ TEST(Sprite, PicturesArePaddedIntoPowerOfTwoSquares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(c.w, c.h, 255, 255, 255), SPRITE_OPAQUE);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(c.w, c.h, 255, 255, 255), SPRITE_OPAQUE);
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->width, c.w);
         EXPECT_EQ(sprite->height, c.h);
@@ -100,21 +100,27 @@ TEST(Sprite, LoadingFlagsChooseFormatBlendAndAlpha) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flags " + std::to_string(c.flags));
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255), c.flags);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255), c.flags);
         ASSERT_TRUE(sprite);
         EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_INTERNAL_FORMAT), c.format);
         EXPECT_EQ(sprite->blendMode, c.blend);
         EXPECT_EQ(sprite->hasAlpha, c.hasAlpha);
-        // A fresh Sprite is anchored at its top-left corner.
+        // Without a setup a Sprite is anchored at its top-left corner.
         EXPECT_EQ(sprite->anchorX, 0);
         EXPECT_EQ(sprite->anchorY, 0);
     }
+    std::unique_ptr<const Sprite> set =
+        spriteOf(picture(16, 16, 255, 255, 255), SPRITE_MASKED, {0.25f, 1, BLEND_ADDITIVE});
+    EXPECT_EQ(textureLevel(set->texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8) << "the flags choose the texture";
+    EXPECT_EQ(set->blendMode, BLEND_ADDITIVE) << "the setup's blend over the flags'";
+    EXPECT_EQ(set->anchorX, 0.25f);
+    EXPECT_EQ(set->anchorY, 1);
 }
 
 TEST(Sprite, MaskedPicturesLoseTheirMaskColour) {
     BITMAP* bmp = picture(16, 16, 255, 255, 255);
     rectfill(bmp, 0, 0, 7, 15, bitmap_mask_color(bmp));
-    std::unique_ptr<Sprite> sprite = spriteOf(bmp, SPRITE_MASKED);
+    std::unique_ptr<const Sprite> sprite = spriteOf(bmp, SPRITE_MASKED);
     clearTo(0, 0, 1);
     sprite->draw(100, 100);
     ScreenPixels screen;
@@ -143,8 +149,8 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
     glGenTextures(1, &otherTexture);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0);
-        sprite->blendMode = c.blend;
+        std::unique_ptr<const Sprite> sprite =
+            spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0, {0, 0, c.blend});
 
         clearTo(0, 0, 1);
         setOddState(otherTexture);
@@ -162,10 +168,10 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
 }
 
 // An 8 x 32 picture pointing up: white with a red top quarter.
-std::unique_ptr<Sprite> arrowUp() {
+std::unique_ptr<const Sprite> arrowUp(float anchorX, float anchorY) {
     BITMAP* bmp = picture(8, 32, 255, 255, 255);
     rectfill(bmp, 0, 0, 7, 7, makeacol32(255, 0, 0, 255));
-    return spriteOf(bmp, SPRITE_OPAQUE);
+    return spriteOf(bmp, SPRITE_OPAQUE, {anchorX, anchorY});
 }
 
 TEST(Sprite, TheAnchorLandsOnThePositionAndRotationAndScaleTurnAboutIt) {
@@ -188,9 +194,7 @@ TEST(Sprite, TheAnchorLandsOnThePositionAndRotationAndScaleTurnAboutIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Sprite> sprite = arrowUp();
-        sprite->anchorX = c.anchorX;
-        sprite->anchorY = c.anchorY;
+        std::unique_ptr<const Sprite> sprite = arrowUp(c.anchorX, c.anchorY);
         clearTo(0, 0, 0);
         sprite->draw(400, 300, c.style);
         ScreenPixels screen;
@@ -238,7 +242,7 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
         SCOPED_TRACE("flags " + std::to_string(flags));
         // The padding of an earlier picture is what a new square may start with.
         spriteOf(picture(60, 60, 0, 0, 0, 255), flags);
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
         clearTo(0, 0, 1);
         sprite->draw(100.3f, 100.3f, SpriteStyle().scaled(4));
         ScreenPixels screen;
@@ -256,7 +260,7 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
 TEST(Sprite, ThePaddingOfASquareIsClearedBeforeItBecomesATexture) {
     // What an earlier picture left in memory must not reach the texture.
     destroy_bitmap(picture(64, 64, 0x12, 0x34, 0x56, 0x78));
-    std::unique_ptr<Sprite> sprite = spriteOf(picture(12, 10, 255, 255, 255), 0);
+    std::unique_ptr<const Sprite> sprite = spriteOf(picture(12, 10, 255, 255, 255), 0);
     ASSERT_TRUE(sprite);
     std::vector<uint32_t> texels(16 * 16, 0xDEADBEEF);
     glBindTexture(GL_TEXTURE_2D, sprite->texture);

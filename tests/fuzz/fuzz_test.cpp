@@ -329,7 +329,7 @@ TEST(Fuzz, TgaPictures) {
     std::string path = dir.path() + "/fuzz.tga";
     int flags = 0;
     fuzz("tga", path, 4, [&] {
-        Sprite* sprite = loadSprite(path.c_str(), flags);
+        const Sprite* sprite = loadSprite(path.c_str(), flags);
         flags = (flags + 1) % 3;
         if (sprite) {
             ASSERT_GE(sprite->width, 1);
@@ -357,7 +357,7 @@ TEST(Fuzz, JpegBackdrops) {
     TempDir dir;
     std::string path = dir.path() + "/fuzz.jpg";
     fuzz("jpg", path, 6, [&] {
-        std::unique_ptr<Sprite> sprite(loadSprite(path.c_str(), SPRITE_OPAQUE));
+        std::unique_ptr<const Sprite> sprite(loadSprite(path.c_str(), SPRITE_OPAQUE));
         if (sprite) sprite->draw(0, 0);
     });
 }
