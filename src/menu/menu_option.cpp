@@ -43,7 +43,8 @@ void MenuOption::drawHighlightBar(double x, double y) {
 }
 
 void MenuOption::drawShadowedText(int x, int y, double alignX, const char* line) const {
-    font->drawText(x, y, TextStyle().scaled(scale).colored(textColor).aligned(alignX, 0.5).shadowed(2, shadowColor), line);
+    const TextStyle style = TextStyle().scaled(scale).colored(textColor).aligned(alignX, 0.5).shadowed(2, shadowColor);
+    font->drawText(x, y, style, line);
 }
 
 void MenuOption::addLook(Look& look) {

@@ -125,7 +125,8 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
             wet->printf(columns[column], rows[row], TextStyle().scaled(0.4).aligned(ax, ay), "Wet %.1f,%.1f", ax, ay);
             mark(columns[column], rows[row]);
         }
-    wet->drawText(400, 590, TextStyle().scaled(0.3).aligned(0.5, 0.5).colored(1, 0.9f, 0.2f, 1), "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
+    wet->drawText(400, 590, TextStyle().scaled(0.3).aligned(0.5, 0.5).colored(1, 0.9f, 0.2f, 1),
+                  "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
     EXPECT_EQ(messages.messages(), std::vector<std::string>{});
     EXPECT_NE(saveScreenshot("sprites_and_text"), "");
 }
