@@ -11,8 +11,8 @@
 
 namespace tumblast {
 
-Sprite* Bullet::bulletSprite = nullptr;
-Sprite* Bullet::markerSprite = nullptr;
+const Sprite* Bullet::bulletSprite = nullptr;
+const Sprite* Bullet::markerSprite = nullptr;
 const float Bullet::shellExplosionColor[4] = {1, 1, 1, 1};
 std::uint64_t Bullet::nextSerial = 1;
 
@@ -55,23 +55,6 @@ void Bullet::onCollision(Entity* solid, Entity*) {
     int pieces = 10 * settings[SETTING_DEBRIS_DETAIL];
     for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.3), true);
     if (soundMixer) soundMixer->playSample(SND_BOOM, panAt(x), 0.2f, 1.0f);
-}
-
-void Bullet::loadSprites() {
-    bulletSprite = loadSprite("gfx/bullets/bullet.tga", SPRITE_MASKED);
-    if (bulletSprite) bulletSprite->anchorX = bulletSprite->anchorY = 0.5f;
-    markerSprite = loadSprite("gfx/bullets/marker.tga", SPRITE_MASKED);
-    if (markerSprite) {
-        markerSprite->anchorX = 0.5f;
-        markerSprite->anchorY = 0;
-    }
-}
-
-void Bullet::unloadSprites() {
-    delete bulletSprite;
-    bulletSprite = nullptr;
-    delete markerSprite;
-    markerSprite = nullptr;
 }
 
 }  // namespace tumblast

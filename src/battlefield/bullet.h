@@ -18,10 +18,9 @@ public:
     bool isAlive() override;
     void onCollision(Entity* solid, Entity* probe) override;
 
-    static void loadSprites();
-    static void unloadSprites();
-    static Sprite* bulletSprite;
-    static Sprite* markerSprite;
+    // Loaded with the field's pictures.
+    static const Sprite* bulletSprite;
+    static const Sprite* markerSprite;
     static const float shellExplosionColor[4];
 
     bool alive;

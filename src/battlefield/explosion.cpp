@@ -10,8 +10,8 @@
 
 namespace tumblast {
 
-Sprite* Explosion::explosionCircleSprite = nullptr;
-Sprite* Explosion::explosionFlameSprite = nullptr;
+const Sprite* Explosion::explosionCircleSprite = nullptr;
+const Sprite* Explosion::explosionFlameSprite = nullptr;
 
 Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadius_, double damage,
                      double duration_, float r, float g, float b, float a)
@@ -107,23 +107,6 @@ SpriteStyle Explosion::flameStyle(int i) const {
         .scaled(static_cast<float>(radius * flameSize[i]))
         .turned(static_cast<float>(radius * flameSpin[i]))
         .blended(flameBlend[i]);
-}
-
-void Explosion::loadSprites() {
-    explosionCircleSprite = loadSprite("gfx/explosions/circle.tga", 0);
-    if (explosionCircleSprite) explosionCircleSprite->anchorX = explosionCircleSprite->anchorY = 0.5f;
-    explosionFlameSprite = loadSprite("gfx/explosions/flame.tga", 0);
-    if (Sprite* flame = explosionFlameSprite) {
-        flame->anchorX = flame->anchorY = 0.5f;
-        flame->blendMode = BLEND_ALPHA;
-    }
-}
-
-void Explosion::unloadSprites() {
-    delete explosionCircleSprite;
-    explosionCircleSprite = nullptr;
-    delete explosionFlameSprite;
-    explosionFlameSprite = nullptr;
 }
 
 }  // namespace tumblast

@@ -31,10 +31,9 @@ public:
     SpriteStyle circleStyle() const;
     SpriteStyle flameStyle(int i) const;
 
-    static void loadSprites();
-    static void unloadSprites();
-    static Sprite* explosionCircleSprite;
-    static Sprite* explosionFlameSprite;
+    // Loaded with the field's pictures.
+    static const Sprite* explosionCircleSprite;
+    static const Sprite* explosionFlameSprite;
 
     int flameCount;
     double radius;

@@ -10,7 +10,7 @@
 
 namespace tumblast {
 
-Sprite* Shield::shieldSprite = nullptr;
+const Sprite* Shield::shieldSprite = nullptr;
 
 Shield::Shield(double x_, double y_, float r, float g, float b, float a, double life_)
     : Entity({TYPE_SHIELD, -1, 50, 40}), color{r, g, b, a}, elapsed(0), life(life_) {
@@ -56,16 +56,6 @@ void Shield::draw() {
     if (!shieldSprite) return;
     shieldSprite->draw(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)),
                        SpriteStyle().tinted(color));
-}
-
-void Shield::loadSprite() {
-    shieldSprite = tumblast::loadSprite("gfx/tanks/shield.tga", 0);
-    if (shieldSprite) shieldSprite->anchorX = shieldSprite->anchorY = 0.5f;
-}
-
-void Shield::unloadSprite() {
-    delete shieldSprite;
-    shieldSprite = nullptr;
 }
 
 }  // namespace tumblast

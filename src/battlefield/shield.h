@@ -24,9 +24,8 @@ public:
     // 0 when raised, 1 at half its life, 0 again at the end.
     double strength();
 
-    static void loadSprite();
-    static void unloadSprite();
-    static Sprite* shieldSprite;
+    // Loaded with the field's pictures.
+    static const Sprite* shieldSprite;
 
     float color[4];
     double elapsed;

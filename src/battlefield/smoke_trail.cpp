@@ -6,7 +6,7 @@
 
 namespace tumblast {
 
-Sprite* smokeSprite = nullptr;
+const Sprite* smokeSprite = nullptr;
 
 SmokeTrail::SmokeTrail(Airborne* source, double minDistance, double maxAge, float r, float g, float b, float a)
     : Trail(source, minDistance, maxAge), color{r, g, b, a} {}

@@ -6,8 +6,8 @@ namespace tumblast {
 struct Sprite;
 struct SpriteStyle;
 
-// The shell-smoke puff, shared by every smoke trail; loaded at start-up.
-extern Sprite* smokeSprite;
+// The shell-smoke puff, shared by every smoke trail; loaded with the field's pictures.
+extern const Sprite* smokeSprite;
 
 // A trail of smoke puffs that grow, fade and turn towards its colour as they age.
 class SmokeTrail : public Trail {

@@ -20,9 +20,9 @@
 
 namespace tumblast {
 
-Sprite* Tank::tankBodySprite = nullptr;
-Sprite* Tank::tankGunSprite = nullptr;
-Sprite* Tank::tankCrosshairSprite = nullptr;
+const Sprite* Tank::tankBodySprite = nullptr;
+const Sprite* Tank::tankGunSprite = nullptr;
+const Sprite* Tank::tankCrosshairSprite = nullptr;
 int Tank::tankCount = 0;
 const float Tank::wreckExplosionColor[4] = {1, 1, 1, 1};
 
@@ -44,12 +44,10 @@ Tank::Tank(float r, float g, float b, float a, double x_, double y_)
       control(nullptr) {
     x = x_;
     y = y_;
-    if (tankCount++ == 0) loadSprites();
+    tankCount++;
 }
 
-Tank::~Tank() {
-    if (--tankCount == 0) unloadSprites();
-}
+Tank::~Tank() { tankCount--; }
 
 bool Tank::isAlive() { return health > 0; }
 bool Tank::isSolid() { return true; }
@@ -207,31 +205,6 @@ void Tank::drawHealthBar() {
     glVertex2d(right, y + 11);
     glVertex2d(x - 9, y + 11);
     glEnd();
-}
-
-void Tank::loadSprites() {
-    tankBodySprite = loadSprite("gfx/tanks/body.tga", SPRITE_MASKED);
-    if (tankBodySprite) tankBodySprite->anchorX = tankBodySprite->anchorY = 0.5f;
-    tankGunSprite = loadSprite("gfx/tanks/gun.tga", SPRITE_OPAQUE);
-    if (tankGunSprite) {
-        tankGunSprite->blendMode = BLEND_ALPHA;
-        tankGunSprite->anchorX = 0.5f;
-        tankGunSprite->anchorY = 1.0f;
-    }
-    tankCrosshairSprite = loadSprite("gfx/tanks/crosshair.tga", SPRITE_MASKED);
-    if (tankCrosshairSprite) {
-        tankCrosshairSprite->blendMode = BLEND_ALPHA_TEST;
-        tankCrosshairSprite->anchorX = tankCrosshairSprite->anchorY = 0.5f;
-    }
-}
-
-void Tank::unloadSprites() {
-    delete tankBodySprite;
-    tankBodySprite = nullptr;
-    delete tankGunSprite;
-    tankGunSprite = nullptr;
-    delete tankCrosshairSprite;
-    tankCrosshairSprite = nullptr;
 }
 
 }  // namespace tumblast

@@ -26,11 +26,11 @@ public:
     bool isDamageable() override;
     void damage(double amount) override;
 
-    // Shared by every tank: loaded with the first, deleted with the last.
-    static Sprite* tankBodySprite;
-    static Sprite* tankGunSprite;
-    static Sprite* tankCrosshairSprite;
-    static int tankCount;
+    // Shared by every tank; loaded with the field's pictures.
+    static const Sprite* tankBodySprite;
+    static const Sprite* tankGunSprite;
+    static const Sprite* tankCrosshairSprite;
+    static int tankCount;  // tanks that exist
     static const float wreckExplosionColor[4];
 
     float color[4];
@@ -51,8 +51,6 @@ private:
     void fire();
     void raiseShield(double dt);
     void drawHealthBar();
-    static void loadSprites();
-    static void unloadSprites();
 };
 
 }  // namespace tumblast

@@ -9,7 +9,7 @@
 
 namespace tumblast {
 
-Sprite* Target::targetSprite = nullptr;
+const Sprite* Target::targetSprite = nullptr;
 
 Target::Target(double x_, World* world_, double size_) : Entity({TYPE_TARGET, 10, 50, 50}), size(size_) {
     x = x_;
@@ -53,20 +53,6 @@ void Target::damage(double amount) {
         hit = true;
         fadeDirection = -1;
     }
-}
-
-void Target::loadSprite() {
-    unloadSprite();
-    targetSprite = tumblast::loadSprite("gfx/targets/target.tga", SPRITE_MASKED);
-    if (!targetSprite) return;
-    targetSprite->blendMode = BLEND_ALPHA;
-    targetSprite->anchorX = 0.5f;
-    targetSprite->anchorY = 0.5f;
-}
-
-void Target::unloadSprite() {
-    delete targetSprite;
-    targetSprite = nullptr;
 }
 
 }  // namespace tumblast

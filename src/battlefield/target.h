@@ -20,9 +20,8 @@ public:
     bool isDamageable() override;
     void damage(double amount) override;
 
-    static void loadSprite();
-    static void unloadSprite();
-    static Sprite* targetSprite;
+    // Loaded with the field's pictures.
+    static const Sprite* targetSprite;
 
     bool hit = false;
     double fade = 0;  // 0 (invisible) to size (fully shown), in update calls

@@ -20,11 +20,10 @@ void TextFloat::update(double dt) {
 
 void TextFloat::draw() {
     // Without its font the text is simply not shown; the registry has said why.
-    Font* wet = FontManager::instance()->getFont("wet");
+    const Font* wet = FontManager::instance()->getFont("wet");
     if (!wet) return;
-    wet->setScale(scale, scale);
     const float shadow[4] = {0, 0, 0, static_cast<float>(alpha)};
-    wet->drawShadowedText(x, y, 0.5, 0.5, 1, shadow, color, text.c_str());
+    wet->drawText(x, y, TextStyle().scaled(scale).colored(color).aligned(0.5, 0.5).shadowed(1, shadow), text.c_str());
 }
 
 bool TextFloat::isAlive() { return alpha > 0; }

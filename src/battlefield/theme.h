@@ -22,7 +22,7 @@ struct Theme {
     int cloudsLayerBottom = 0;  // largest y of a cloud's bottom edge
     int cloudsOnScreen = 0;
     float backgroundColor[4] = {0, 0, 0, 0};
-    Sprite* background = nullptr;
+    const Sprite* background = nullptr;
     CloudImage* clouds = nullptr;  // cloudsCount entries, or null
 };
 

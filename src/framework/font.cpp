@@ -96,18 +96,6 @@ Font* Font::load(const char* sheetPath, const char* metricsPath) {
     return font;
 }
 
-void Font::setScale(double sx, double sy) {
-    scaleX = sx;
-    scaleY = sy;
-}
-
-void Font::setColor(float r, float g, float b, float a) {
-    color[0] = r;
-    color[1] = g;
-    color[2] = b;
-    color[3] = a;
-}
-
 // Characters outside the sheet, and absent glyphs, measure and draw as nothing.
 const Glyph& Font::glyphOf(char c) const {
     static const Glyph none;
@@ -122,12 +110,12 @@ double Font::textWidth(const char* text) const {
     return width * UNITS_PER_TEXTURE;
 }
 
-void Font::drawText(double x, double y, double alignX, double alignY, const char* text) {
+void Font::drawGlyphs(double x, double y, const TextStyle& style, const float* color, const char* text) const {
     glPushMatrix();
     glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TEXTURE_BIT);
     glTranslated(x, y, 0);
-    glScaled(scaleX, scaleY, 1);
-    glTranslated(-alignX * textWidth(text), -(alignY + 0.1) * CELL_HEIGHT, 0);
+    glScaled(style.scaleX, style.scaleY, 1);
+    glTranslated(-style.alignX * textWidth(text), -(style.alignY + 0.1) * CELL_HEIGHT, 0);
 
     glColor4f(color[0], color[1], color[2], color[3]);
     if (texture) glBindTexture(GL_TEXTURE_2D, *texture);
@@ -157,45 +145,44 @@ void Font::drawText(double x, double y, double alignX, double alignY, const char
     glPopMatrix();
 }
 
-void Font::drawTextColored(double x, double y, double alignX, double alignY, float r, float g, float b, float a,
-                           const char* text) {
-    setColor(r, g, b, a);
-    drawText(x, y, alignX, alignY, text);
+void Font::drawText(double x, double y, const TextStyle& style, const char* text) const {
+    if (style.hasShadow)
+        drawGlyphs(x + style.shadowOffset, y + style.shadowOffset, style, style.shadowColor, text);
+    drawGlyphs(x, y, style, style.color, text);
 }
 
-void Font::printf(double x, double y, double alignX, double alignY, const char* format, ...) {
+void Font::printf(double x, double y, const TextStyle& style, const char* format, ...) const {
     va_list args;
     va_start(args, format);
     std::vsnprintf(textBuffer, sizeof textBuffer, format, args);
     va_end(args);
-    drawText(x, y, alignX, alignY, textBuffer);
+    drawText(x, y, style, textBuffer);
 }
 
-void Font::printfColored(double x, double y, double alignX, double alignY, float r, float g, float b, float a,
-                         const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(textBuffer, sizeof textBuffer, format, args);
-    va_end(args);
-    setColor(r, g, b, a);
-    drawText(x, y, alignX, alignY, textBuffer);
+TextStyle TextStyle::scaled(double sx, double sy) const {
+    TextStyle s = *this;
+    s.scaleX = sx, s.scaleY = sy;
+    return s;
 }
 
-void Font::drawShadowedText(double x, double y, double alignX, double alignY, double offset,
-                            const float shadowColor[4], const float textColor[4], const char* text) {
-    const float* s = shadowColor;
-    const float* c = textColor;
-    drawTextColored(x + offset, y + offset, alignX, alignY, s[0], s[1], s[2], s[3], text);
-    drawTextColored(x, y, alignX, alignY, c[0], c[1], c[2], c[3], text);
+TextStyle TextStyle::colored(float r, float g, float b, float a) const {
+    TextStyle s = *this;
+    s.color[0] = r, s.color[1] = g, s.color[2] = b, s.color[3] = a;
+    return s;
 }
 
-void Font::printfShadowed(double x, double y, double alignX, double alignY, double offset, const float shadowColor[4],
-                          const float textColor[4], const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(textBuffer, sizeof textBuffer, format, args);
-    va_end(args);
-    drawShadowedText(x, y, alignX, alignY, offset, shadowColor, textColor, textBuffer);
+TextStyle TextStyle::aligned(double ax, double ay) const {
+    TextStyle s = *this;
+    s.alignX = ax, s.alignY = ay;
+    return s;
+}
+
+TextStyle TextStyle::shadowed(double offset, const float* rgba) const {
+    TextStyle s = *this;
+    s.hasShadow = true;
+    s.shadowOffset = offset;
+    for (int i = 0; i < 4; i++) s.shadowColor[i] = rgba[i];
+    return s;
 }
 
 FontManager* FontManager::instance() {
@@ -212,7 +199,7 @@ FontManager::~FontManager() {
     for (auto& entry : fonts) delete entry.second;
 }
 
-Font* FontManager::getFont(const char* name) {
+const Font* FontManager::getFont(const char* name) {
     // A font that failed stays null: its messages came once, and every text of
     // every frame asking again would bury the game under message boxes.
     auto found = fonts.find(name);

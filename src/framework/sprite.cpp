@@ -22,7 +22,7 @@ Sprite::~Sprite() {
     if (texture != 0) glDeleteTextures(1, &texture);
 }
 
-Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
+const Sprite* Sprite::fromBitmap(BITMAP* picture, int flags, const SpriteSetup& setup) {
     Sprite* sprite = new Sprite;
     sprite->hasAlpha = (flags & SPRITE_OPAQUE) == 0;
 
@@ -78,7 +78,9 @@ Sprite* Sprite::fromBitmap(BITMAP* picture, int flags) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
     sprite->uMax = static_cast<float>(picture->w) / textureWidth;
     sprite->vMax = static_cast<float>(picture->h) / textureHeight;
-    sprite->blendMode = blend;
+    sprite->blendMode = setup.blendMode == BLEND_OF_FLAGS ? blend : setup.blendMode;
+    sprite->anchorX = setup.anchorX;
+    sprite->anchorY = setup.anchorY;
     return sprite;
 }
 
@@ -119,13 +121,13 @@ SpriteStyle SpriteStyle::tinted(float r, float g, float b, float a) const {
     return s;
 }
 
-Sprite* loadSprite(const char* path, int flags) {
+const Sprite* loadSprite(const char* path, int flags, const SpriteSetup& setup) {
     BITMAP* picture = loadCheckedBitmap(dataPath(path), nullptr);
     if (!picture) {
         showMessage("Unable to load bitmap '%s'", path);
         return nullptr;
     }
-    Sprite* sprite = Sprite::fromBitmap(picture, flags);
+    const Sprite* sprite = Sprite::fromBitmap(picture, flags, setup);
     destroy_bitmap(picture);
     return sprite;
 }

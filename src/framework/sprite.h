@@ -12,6 +12,17 @@ const int SPRITE_OPAQUE = 2;  // no alpha at all
 
 // A style's blend mode that leaves the sprite's own.
 const int BLEND_OF_SPRITE = -1;
+// A loaded sprite's blend mode that its loading flags choose.
+const int BLEND_OF_FLAGS = -1;
+
+// What a picture is loaded with and keeps: the point of it placed on the
+// drawing position, as fractions of its size ((0, 0) the top-left corner,
+// (0.5, 1) the middle of the bottom edge), and its blend mode.
+struct SpriteSetup {
+    float anchorX = 0, anchorY = 0;
+    int blendMode = BLEND_OF_FLAGS;
+};
+const SpriteSetup SPRITE_CENTRED = {0.5f, 0.5f};
 
 // How one draw shows a picture: colour, turn, scale, and the sprite's own
 // blend mode and anchor unless the style names others. A draw takes it as
@@ -47,14 +58,15 @@ private:
 };
 
 // One picture as an OpenGL texture, drawn as one quad about its anchor.
-// Read-only once its owner has set the anchor and blend mode after loading.
+// Its loaders hand it out const: anchor and blend mode are fixed when it is
+// loaded, and every draw takes the rest as its style.
 struct Sprite {
     Sprite();
     ~Sprite();
     Sprite(const Sprite&) = delete;
     Sprite& operator=(const Sprite&) = delete;
 
-    static Sprite* fromBitmap(BITMAP* picture, int flags);
+    static const Sprite* fromBitmap(BITMAP* picture, int flags, const SpriteSetup& setup = SpriteSetup());
     // Drawn at once, as a batch of one sprite.
     void draw(float x, float y, const SpriteStyle& style = SpriteStyle()) const;
 
@@ -67,7 +79,7 @@ struct Sprite {
 };
 
 // Path relative to the data folders; null (after a message) when it cannot be read.
-Sprite* loadSprite(const char* path, int flags);
+const Sprite* loadSprite(const char* path, int flags, const SpriteSetup& setup = SpriteSetup());
 
 // A bare texture name in a heap cell the caller owns.
 unsigned int* loadTexture(const char* path, int internalFormat, int textureFlags);

@@ -160,8 +160,8 @@ Menu* MainMenu::buildTargetPage() {
 }
 
 Menu* MainMenu::buildMainPage() {
-    Sprite* big = loadSprite("gfx/logo/big.tga", 0);
-    Sprite* small = loadSprite("gfx/logo/small.tga", 0);
+    const Sprite* big = loadSprite("gfx/logo/big.tga", 0);
+    const Sprite* small = loadSprite("gfx/logo/small.tga", 0);
     Menu* page = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(new StaticImage(big, 74, 74), {10, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
     page->addOption(new StaticImage(small, 30, 100), {0, 30, TRANSITION_SPIN_ZOOM}, {4, 30, TRANSITION_ZOOM});

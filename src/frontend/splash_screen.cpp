@@ -13,7 +13,7 @@
 namespace tumblast {
 
 SplashScreen::SplashScreen() {
-    Sprite* logo = loadSprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE);
+    const Sprite* logo = loadSprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE);
 
     Menu* page = pages[0] = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
     page->addOption(makeTextLine("Dravel Ostrun", 40, 40, 0.8, 1, 1, 0, 1), {0, 50, 7}, {0, 50, 7});

@@ -16,16 +16,16 @@ Scoreboard::Scoreboard(double x_, double y_, Player** players_, int playerCount_
 double Scoreboard::getSlideFactor() { return -0.4; }
 
 void Scoreboard::draw() {
-    Font* font = FontManager::instance()->getFont("wet");
+    const Font* font = FontManager::instance()->getFont("wet");
     if (!font) return;
-    font->setScale(0.4, 0.4);
     const float shadow[4] = {0, 0, 0, 0.4f};
+    const TextStyle board = TextStyle().scaled(0.4).aligned(1, 0).shadowed(1, shadow);
     for (int i = 0; i < playerCount; i++) {
         const Player* p = players[i];
-        const float line[4] = {0.3f + 0.7f * p->r, 0.3f + 0.7f * p->g, 0.3f + 0.7f * p->b, 0.6f};
+        const TextStyle line = board.colored(0.3f + 0.7f * p->r, 0.3f + 0.7f * p->g, 0.3f + 0.7f * p->b, 0.6f);
         int left = static_cast<int>(x);
         int top = static_cast<int>(y + 18 * i);
-        font->printfShadowed(left, top, 1, 0, 1, shadow, line, "%s: %d", p->name.c_str(), p->wins);
+        font->printf(left, top, line, "%s: %d", p->name.c_str(), p->wins);
     }
 }
 

@@ -13,13 +13,13 @@ double TargetBoard::getSlideFactor() { return -0.4; }
 
 void TargetBoard::draw() {
     double accuracy = shots != 0 ? hits * 100 / static_cast<double>(shots) : 0;
-    Font* wet = FontManager::instance()->getFont("wet");
+    const Font* wet = FontManager::instance()->getFont("wet");
     if (!wet) return;
-    wet->setScale(0.4, 0.4);
-    const float shadow[4] = {0, 0, 0.4f, 0.6f}, line[4] = {1, 1, 1, 0.6f};
-    wet->printfShadowed(x, y, 1, 0, 1, shadow, line, "Hits: %d", hits);
-    wet->printfShadowed(x, y + 18, 1, 0, 1, shadow, line, "Shots fired: %d", shots);
-    wet->printfShadowed(x, y + 36, 1, 0, 1, shadow, line, "Accuracy: %.1lf%%", accuracy);
+    const float shadow[4] = {0, 0, 0.4f, 0.6f};
+    const TextStyle line = TextStyle().scaled(0.4).colored(1, 1, 1, 0.6f).aligned(1, 0).shadowed(1, shadow);
+    wet->printf(x, y, line, "Hits: %d", hits);
+    wet->printf(x, y + 18, line, "Shots fired: %d", shots);
+    wet->printf(x, y + 36, line, "Accuracy: %.1lf%%", accuracy);
 }
 
 }  // namespace tumblast

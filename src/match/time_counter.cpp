@@ -40,10 +40,11 @@ void TimeCounter::draw() {
         if (shown >= 1 && shown <= 5 && soundMixer) soundMixer->playSample(SND_TIME_DING, 128, 0.5f, 1.0f);
         pulse = 1.3;
     }
-    if (Font* wet = FontManager::instance()->getFont("wet")) {
-        wet->setScale(pulse * scale, pulse * scale);
-        const float shadow[4] = {0, 0, 0.4f, 0.4f}, number[4] = {1, 1, 1, 0.4f};
-        wet->printfShadowed(static_cast<int>(x), static_cast<int>(y), 0.5, 0.5, 2, shadow, number, "%d", shown);
+    if (const Font* wet = FontManager::instance()->getFont("wet")) {
+        const float shadow[4] = {0, 0, 0.4f, 0.4f};
+        const TextStyle number =
+            TextStyle().scaled(pulse * scale).colored(1, 1, 1, 0.4f).aligned(0.5, 0.5).shadowed(2, shadow);
+        wet->printf(static_cast<int>(x), static_cast<int>(y), number, "%d", shown);
     }
     lastShown = shown;
 }

@@ -42,8 +42,9 @@ void MenuOption::drawHighlightBar(double x, double y) {
     glEnd();
 }
 
-void MenuOption::drawShadowedText(int x, int y, double alignX, const char* line) {
-    font->drawShadowedText(x, y, alignX, 0.5, 2, shadowColor, textColor, line);
+void MenuOption::drawShadowedText(int x, int y, double alignX, const char* line) const {
+    const TextStyle style = TextStyle().scaled(scale).colored(textColor).aligned(alignX, 0.5).shadowed(2, shadowColor);
+    font->drawText(x, y, style, line);
 }
 
 void MenuOption::addLook(Look& look) {
@@ -55,7 +56,6 @@ void MenuOption::draw(double x, double y) {
     if (highlighted) drawHighlightBar(x, y);
     // Without its font (the registry has already said so) the entry shows only its bar.
     if (!font) return;
-    font->setScale(scale, scale);
     // Text sits on whole pixels so it stays sharp; the bar does not need to.
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
     drawShadowedText(ix, iy, 0.5, text.c_str());

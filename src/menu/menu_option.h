@@ -40,14 +40,14 @@ public:
     double scale = 0.4;
     Menu* menu = nullptr;
     bool highlighted = false;
-    Font* font;
+    const Font* font;
     MenuOptionCallback callback;
 
 protected:
     // The 480 x 30 bar behind a highlighted entry.
     static void drawHighlightBar(double x, double y);
-    // `line` at (x, y) over its shadow 2 pixels right and down, in the entry's colours; the font must be set.
-    void drawShadowedText(int x, int y, double alignX, const char* line);
+    // `line` at (x, y) over its shadow 2 pixels right and down, in the entry's colours and scale; the font must be set.
+    void drawShadowedText(int x, int y, double alignX, const char* line) const;
 };
 
 }  // namespace tumblast

@@ -66,7 +66,6 @@ void MultiOption::activate(int key) {
 void MultiOption::draw(double x, double y) {
     if (highlighted) drawHighlightBar(x, y);
     if (!font) return;
-    font->setScale(scale, scale);
     int ix = static_cast<int>(x), iy = static_cast<int>(y);
     // The label starts just inside the bar's left end, the value's name ends just inside its right.
     drawShadowedText(ix - 235, iy, 0, text.c_str());

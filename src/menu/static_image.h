@@ -4,16 +4,16 @@
 
 namespace tumblast {
 
-// A picture in a page, centred on the entry's place; it owns the picture.
+// A picture in a page, centred on the entry's place whatever its own anchor;
+// it owns the picture.
 class StaticImage : public StaticText {
 public:
-    StaticImage(Sprite* image, double spaceBefore, double spaceAfter);
+    StaticImage(const Sprite* image, double spaceBefore, double spaceAfter);
     ~StaticImage() override;
     void draw(double x, double y) override;
     void addLook(Look& look) override;
 
-    Sprite* image;
-    SpriteStyle style;  // the picture's own scale, turn, tint and blend
+    const Sprite* image;
 };
 
 }  // namespace tumblast

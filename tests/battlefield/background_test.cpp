@@ -193,8 +193,9 @@ TEST(Background, GreensWithCloudsAndTargets) {
     Theme* theme = Theme::load("greens");
     ASSERT_NE(theme, nullptr);
     ASSERT_TRUE(messages.messages().empty());
-    Target::loadSprite();
+    test::loadBattlefieldPictures();
     ASSERT_NE(Target::targetSprite, nullptr);
+    Terrain::unloadTextures();  // the ground plain, as this scene has always been kept
 
     std::srand(3);
     {
@@ -241,7 +242,7 @@ TEST(Background, GreensWithCloudsAndTargets) {
         std::string path = test::saveScreenshot("greens_theme");
         EXPECT_FALSE(path.empty());
     }
-    Target::unloadSprite();
+    test::releaseBattlefieldPictures();
     delete theme;
 }
 

@@ -173,8 +173,8 @@ TEST(Bullet, SerialNumbersAreNeverReused) {
 
 class BulletDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::loadPictures(Bullet::loadSprites); }
-    static void TearDownTestSuite() { Bullet::unloadSprites(); }
+    static void SetUpTestSuite() { test::loadBattlefieldPictures(); }
+    static void TearDownTestSuite() { test::releaseBattlefieldPictures(); }
 };
 
 TEST_F(BulletDrawing, LoadSetsTheAnchors) {
@@ -214,8 +214,8 @@ TEST_F(BulletDrawing, MarkerAboveTheScreenAndTheShellOnIt) {
 }
 
 TEST_F(BulletDrawing, MissingPicturesAreNotDrawn) {
-    Sprite* shell = Bullet::bulletSprite;
-    Sprite* marker = Bullet::markerSprite;
+    const Sprite* shell = Bullet::bulletSprite;
+    const Sprite* marker = Bullet::markerSprite;
     Bullet::bulletSprite = Bullet::markerSprite = nullptr;
     test::clearScreen(0, 0, 0);
     Bullet(200, 100, 0, 0).draw();

@@ -167,14 +167,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, ExplosionFlames,
 class ExplosionDrawing : public testing::Test {
 protected:
     // Drawing leaves its blend modes on the shared sprites: each test loads them afresh.
-    void SetUp() override { test::loadPictures(Explosion::loadSprites); }
-    void TearDown() override { Explosion::unloadSprites(); }
+    void SetUp() override { test::loadBattlefieldPictures(); }
+    void TearDown() override { test::releaseBattlefieldPictures(); }
     test::SettingsGuard guard;
 };
 
 TEST_F(ExplosionDrawing, LoadSetsUpBothSprites) {
-    Sprite* circle = Explosion::explosionCircleSprite;
-    Sprite* flame = Explosion::explosionFlameSprite;
+    const Sprite* circle = Explosion::explosionCircleSprite;
+    const Sprite* flame = Explosion::explosionFlameSprite;
     ASSERT_NE(circle, nullptr);
     ASSERT_NE(flame, nullptr);
     EXPECT_EQ(circle->anchorX, 0.5f);
@@ -219,8 +219,8 @@ TEST_F(ExplosionDrawing, AlphaOfCircleAndFlamesFollowsTheClock) {
 }
 
 TEST_F(ExplosionDrawing, MissingSpritesAreNeitherSetUpNorDrawn) {
-    Sprite* circle = Explosion::explosionCircleSprite;
-    Sprite* flame = Explosion::explosionFlameSprite;
+    const Sprite* circle = Explosion::explosionCircleSprite;
+    const Sprite* flame = Explosion::explosionFlameSprite;
     Explosion::explosionCircleSprite = nullptr;
     Explosion::explosionFlameSprite = nullptr;
     Explosion e(400, 300, 24, 7, 100, 90, 1, 1, 1, 1);

@@ -159,8 +159,8 @@ TEST(Shield, PlaysThroughAMixerThatIsNotStarted) {
 
 class ShieldDrawing : public testing::Test {
 protected:
-    static void SetUpTestSuite() { test::loadPictures(Shield::loadSprite); }
-    static void TearDownTestSuite() { Shield::unloadSprite(); }
+    static void SetUpTestSuite() { test::loadBattlefieldPictures(); }
+    static void TearDownTestSuite() { test::releaseBattlefieldPictures(); }
 };
 
 TEST_F(ShieldDrawing, FadesWithItsStrengthAtItsWholePixel) {
@@ -187,7 +187,7 @@ TEST_F(ShieldDrawing, FadesWithItsStrengthAtItsWholePixel) {
 }
 
 TEST_F(ShieldDrawing, AMissingPictureIsNotDrawn) {
-    Sprite* sprite = Shield::shieldSprite;
+    const Sprite* sprite = Shield::shieldSprite;
     Shield::shieldSprite = nullptr;
     Shield s(400, 300, 1, 1, 1, 1, 40);
     s.elapsed = 20;

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "battlefield/field_pictures.h"
 #include "battlefield/tank.h"
+#include "battlefield_test_support.h"
 #include "framework/gl.h"
 #include "framework/settings.h"
 #include "framework/sprite.h"
@@ -50,6 +52,8 @@ Box drawnIn(const ScreenPixels& screen, int left, int top, int right, int bottom
 
 class TankDrawing : public testing::Test {
 protected:
+    static void SetUpTestSuite() { loadBattlefieldPictures(); }
+    static void TearDownTestSuite() { releaseBattlefieldPictures(); }
     void TearDown() override {
         Tank::tankGunSprite = gun;
         Tank::tankBodySprite = body;
@@ -64,10 +68,9 @@ protected:
     }
 
     MessageRecorder messages;
-    Tank keeper{1, 1, 1, 1, 0, 0};  // holds the shared pictures
-    Sprite* gun = Tank::tankGunSprite;
-    Sprite* body = Tank::tankBodySprite;
-    Sprite* crosshair = Tank::tankCrosshairSprite;
+    const Sprite* gun = Tank::tankGunSprite;
+    const Sprite* body = Tank::tankBodySprite;
+    const Sprite* crosshair = Tank::tankCrosshairSprite;
 };
 
 TEST_F(TankDrawing, TheCrosshairLiesAlongTheBarrelClosingInWithPower) {
@@ -206,22 +209,21 @@ std::set<GLuint> liveTextures() {
     return names;
 }
 
-TEST(TankPictures, LoadWithTheFirstTankAndGoWithTheLast) {
+TEST(TankPictures, ComeAndGoWithTheFieldPicturesWhateverTanksThereAre) {
     MessageRecorder messages;
-    ASSERT_EQ(Tank::tankCount, 0);
     ASSERT_EQ(Tank::tankBodySprite, nullptr);
     std::set<GLuint> before = liveTextures();
-    auto first = std::make_unique<Tank>(1, 0, 0, 1, 0, 0);
-    EXPECT_EQ(Tank::tankCount, 1);
-    Sprite* body = Tank::tankBodySprite;
-    Sprite* gun = Tank::tankGunSprite;
-    Sprite* crosshair = Tank::tankCrosshairSprite;
+    auto early = std::make_unique<Tank>(1, 0, 0, 1, 0, 0);
+    EXPECT_EQ(Tank::tankBodySprite, nullptr) << "a tank loads nothing";
+    loadFieldPictures();
+    const Sprite* body = Tank::tankBodySprite;
+    const Sprite* gun = Tank::tankGunSprite;
+    const Sprite* crosshair = Tank::tankCrosshairSprite;
     ASSERT_NE(body, nullptr);
     ASSERT_NE(gun, nullptr);
     ASSERT_NE(crosshair, nullptr);
     EXPECT_EQ(messages.messages(), std::vector<std::string>{});
     std::set<GLuint> names = {body->texture, gun->texture, crosshair->texture};
-    EXPECT_EQ(liveTextures().size(), before.size() + 3);
 
     EXPECT_EQ(body->blendMode, BLEND_ALPHA_TEST) << "masked";
     EXPECT_EQ(body->anchorX, 0.5f);
@@ -234,20 +236,16 @@ TEST(TankPictures, LoadWithTheFirstTankAndGoWithTheLast) {
     EXPECT_EQ(crosshair->anchorX, 0.5f);
     EXPECT_EQ(crosshair->anchorY, 0.5f);
 
-    auto second = std::make_unique<Tank>(0, 1, 0, 1, 0, 0);
-    EXPECT_EQ(Tank::tankCount, 2);
-    EXPECT_EQ(Tank::tankBodySprite, body) << "loaded once";
-    first.reset();
-    EXPECT_EQ(Tank::tankCount, 1);
+    // As a player replaces its tank between rounds, and the last one goes.
+    early.reset();
+    auto later = std::make_unique<Tank>(0, 1, 0, 1, 0, 0);
+    later.reset();
+    EXPECT_EQ(Tank::tankBodySprite, body);
     EXPECT_EQ(Tank::tankGunSprite, gun);
-    for (GLuint name : names) EXPECT_TRUE(glIsTexture(name));
-    // As a player replaces its tank between rounds.
-    first = std::make_unique<Tank>(1, 0, 0, 1, 0, 0);
-    second.reset();
     EXPECT_EQ(Tank::tankCrosshairSprite, crosshair);
-    first.reset();
+    for (GLuint name : names) EXPECT_TRUE(glIsTexture(name));
 
-    EXPECT_EQ(Tank::tankCount, 0);
+    releaseFieldPictures();
     EXPECT_EQ(Tank::tankBodySprite, nullptr);
     EXPECT_EQ(Tank::tankGunSprite, nullptr);
     EXPECT_EQ(Tank::tankCrosshairSprite, nullptr);
@@ -261,20 +259,25 @@ TEST(TankPictures, WithoutThemTheTankStillWorksAndShowsItsBar) {
     {
         TempDir empty;
         programFolder = empty.path() + "/";
-        Tank t(1, 0, 0, 1, 400, 300);
+        loadFieldPictures();
         programFolder = saved;
-        EXPECT_EQ(messages.messages(), (std::vector<std::string>{"Unable to load bitmap 'gfx/tanks/body.tga'",
-                                                                 "Unable to load bitmap 'gfx/tanks/gun.tga'",
-                                                                 "Unable to load bitmap 'gfx/tanks/crosshair.tga'"}));
+        std::vector<std::string> tankMessages;
+        for (const std::string& m : messages.messages())
+            if (m.find("gfx/tanks/") != std::string::npos && m.find("shield") == std::string::npos)
+                tankMessages.push_back(m);
+        EXPECT_EQ(tankMessages, (std::vector<std::string>{"Unable to load bitmap 'gfx/tanks/body.tga'",
+                                                          "Unable to load bitmap 'gfx/tanks/gun.tga'",
+                                                          "Unable to load bitmap 'gfx/tanks/crosshair.tga'"}));
         EXPECT_EQ(Tank::tankBodySprite, nullptr);
         EXPECT_EQ(Tank::tankGunSprite, nullptr);
         EXPECT_EQ(Tank::tankCrosshairSprite, nullptr);
+        Tank t(1, 0, 0, 1, 400, 300);
         t.update(10);
         clearToBackdrop();
         t.draw();
         EXPECT_EQ(ScreenPixels().boxNot(BACKDROP), (Box{390, 308, 409, 311})) << "only the bar";
     }
-    EXPECT_EQ(Tank::tankCount, 0);
+    releaseFieldPictures();
 }
 
 }  // namespace

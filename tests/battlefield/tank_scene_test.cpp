@@ -58,7 +58,6 @@ TEST(TankScene, FiveTanksOnTheGreens) {
     Theme* theme = Theme::load("greens");
     ASSERT_NE(theme, nullptr);
     test::loadBattlefieldPictures();
-    Target::loadSprite();
     {
         World world;
         Background* background = new Background(theme);
@@ -135,7 +134,6 @@ TEST(TankScene, FiveTanksOnTheGreens) {
         test::Rgb shortened = test::pixelAt(static_cast<int>(green->x) + 7, static_cast<int>(green->y) + 10);
         EXPECT_LT(shortened.r + shortened.g + shortened.b, 30) << "the damaged tank's bar is shorter";
     }
-    Target::unloadSprite();
     test::releaseBattlefieldPictures();
     delete theme;
     EXPECT_TRUE(messages.messages().empty());

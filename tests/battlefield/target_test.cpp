@@ -4,6 +4,7 @@
 
 #include "battlefield/terrain.h"
 #include "battlefield/world.h"
+#include "battlefield_test_support.h"
 #include "framework/gl.h"
 #include "framework/sprite.h"
 #include "support/screen_pixels.h"
@@ -22,8 +23,8 @@ Terrain* slopedTerrain() {
 
 class TargetTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { Target::loadSprite(); }
-    static void TearDownTestSuite() { Target::unloadSprite(); }
+    static void SetUpTestSuite() { test::loadBattlefieldPictures(); }
+    static void TearDownTestSuite() { test::releaseBattlefieldPictures(); }
     void SetUp() override { world.add(slopedTerrain(), true); }
     World world;
 };
@@ -149,7 +150,7 @@ TEST_F(TargetTest, DrawnWithTheFadeAsAlpha) {
 }
 
 TEST_F(TargetTest, WithoutItsPictureNothingIsDrawn) {
-    Sprite* saved = Target::targetSprite;
+    const Sprite* saved = Target::targetSprite;
     Target::targetSprite = nullptr;
     Target target(400, &world, 40);
     for (int i = 0; i < 40; i++) target.update(1);

@@ -83,8 +83,7 @@ bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }
 bool isBlack(Rgb c) { return c.r < 40 && c.g < 40 && c.b < 40; }
 
 TEST(TextFloat, DrawsABlackShadowOneUnitDownRightUnderTheText) {
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
-    ASSERT_NE(wet, nullptr);
+    ASSERT_NE(FontManager::instance()->getFont("wet"), nullptr);
     TextFloat t(400, 300, "88", 1, 0, 0, 1, 1);
     glClearColor(0.5f, 0.5f, 0.5f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -97,17 +96,24 @@ TEST(TextFloat, DrawsABlackShadowOneUnitDownRightUnderTheText) {
     EXPECT_NEAR(black.right, red.right + 1, 1) << red << " " << black;
     EXPECT_NEAR(black.bottom, red.bottom + 1, 1) << red << " " << black;
     EXPECT_NEAR((red.left + red.right) / 2.0, 400, 3) << "centred on x";
-    EXPECT_EQ(wet->scaleX, 1);
-    EXPECT_EQ(wet->scaleY, 1);
 
-    // Before its first update the text keeps the creator's alpha, the shadow 1.
+    // Before its first update the text keeps the creator's alpha, the shadow 1;
+    // the text is drawn last, so its colour is the one left current.
+    auto lastColour = [] {
+        float c[4];
+        glGetFloatv(GL_CURRENT_COLOR, c);
+        return std::vector<float>(c, c + 4);
+    };
     TextFloat fresh(400, 300, "88", 1, 0, 0, 0.8f, 0.32);
+    glClear(GL_COLOR_BUFFER_BIT);
     fresh.draw();
-    EXPECT_EQ(std::vector<float>(wet->color, wet->color + 4), (std::vector<float>{1, 0, 0, 0.8f}));
-    EXPECT_EQ(wet->scaleX, 0.32);
+    EXPECT_EQ(lastColour(), (std::vector<float>{1, 0, 0, 0.8f}));
+    Box small = ScreenPixels().boxNot({0, 0, 0});
+    EXPECT_NEAR(small.right - small.left + 1, 0.32 * (red.right - red.left + 1), 2) << small << " " << red;
     fresh.update(100);
     fresh.draw();
-    EXPECT_FLOAT_EQ(wet->color[3], 0.5f);
+    EXPECT_FLOAT_EQ(lastColour()[3], 0.5f);
+    glColor4f(1, 1, 1, 1);
 }
 
 TEST(TextFloat, Screenshot) {

@@ -42,7 +42,7 @@ TEST(DataFiles, EveryPictureBecomesASpriteThatShowsItsTransparency) {
     const Rgb background{255, 0, 255};
     for (const Picture& p : pictures) {
         SCOPED_TRACE(p.path);
-        std::unique_ptr<Sprite> sprite(loadSprite(p.path, p.flags));
+        std::unique_ptr<const Sprite> sprite(loadSprite(p.path, p.flags));
         ASSERT_TRUE(sprite);
         ASSERT_LE(sprite->width, 800);
         ASSERT_LE(sprite->height, 600);
@@ -65,7 +65,7 @@ TEST(DataFiles, EveryPictureBecomesASpriteThatShowsItsTransparency) {
     }
     EXPECT_EQ(messages.messages(), Messages{});
 
-    std::unique_ptr<Sprite> back(loadSprite("gfx/back/greens.jpg", SPRITE_OPAQUE));
+    std::unique_ptr<const Sprite> back(loadSprite("gfx/back/greens.jpg", SPRITE_OPAQUE));
     EXPECT_EQ(back->width, 800) << "the theme background fills the screen";
     EXPECT_EQ(back->height, 600);
 }
@@ -119,7 +119,7 @@ TEST(DataFiles, TheFontWetHasAGlyphSheetAndWidthsForEveryPrintableCharacter) {
     EXPECT_EQ(sheet->h, 384);
     destroy_bitmap(sheet);
 
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
+    const tumblast::Font* wet = FontManager::instance()->getFont("wet");
     ASSERT_NE(wet, nullptr);
     for (int c = 33; c < 127; c++) {
         EXPECT_TRUE(wet->glyphs[c].present) << c;

@@ -46,7 +46,7 @@ protected:
     }
     TempDir folder;
     std::string sheetPath, metricsPath;
-    std::unique_ptr<tumblast::Font> sheetFont;
+    std::unique_ptr<const tumblast::Font> sheetFont;
 };
 
 TEST_F(FontTest, GlyphsAreCutFromTheirCellsByTheMetricsWidth) {
@@ -75,7 +75,7 @@ TEST_F(FontTest, GlyphsAreCutFromTheirCellsByTheMetricsWidth) {
     EXPECT_DOUBLE_EQ(sheetFont->glyphs['A'].vMax, 0.18740234375);
     for (int code = 0; code < 32; code++) EXPECT_FALSE(sheetFont->glyphs[code].present) << code;
 
-    // One alpha-only texture, padded to 1024 x 1024; a white font of scale 1.
+    // One alpha-only texture, padded to 1024 x 1024.
     glBindTexture(GL_TEXTURE_2D, *sheetFont->texture);
     GLint w, h, format;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
@@ -85,9 +85,6 @@ TEST_F(FontTest, GlyphsAreCutFromTheirCellsByTheMetricsWidth) {
     EXPECT_EQ(w, 1024);
     EXPECT_EQ(h, 1024);
     EXPECT_TRUE(format == GL_ALPHA || format == GL_ALPHA8) << std::hex << format;
-    EXPECT_EQ(sheetFont->scaleX, 1);
-    EXPECT_EQ(sheetFont->scaleY, 1);
-    for (float c : sheetFont->color) EXPECT_EQ(c, 1);
 }
 
 TEST_F(FontTest, WithoutMetricsEveryGlyphIsTenPixelsWide) {
@@ -131,8 +128,7 @@ TEST_F(FontTest, WidthsBeyondTheCellAreBroughtIntoIt) {
         EXPECT_DOUBLE_EQ((a.uMax - a.uMin) * 1024, c.pixels) << c.value;
         EXPECT_GE(a.uMin * 1024, 64) << c.value;
         EXPECT_LE(a.uMax * 1024, 128) << c.value;
-        font->setScale(0.4, 0.4);
-        font->drawText(10, 10, 0, 0, "AAAA");
+        font->drawText(10, 10, TextStyle().scaled(0.4), "AAAA");
     }
 }
 
@@ -158,8 +154,8 @@ TEST_F(FontTest, TextIsPlacedOnItsPointByTheAlignment) {
         double cell = 59.375 * c.sy;
         double left = 400 - c.alignX * width, top = 300 - (c.alignY + 0.1) * cell;
         glClear(GL_COLOR_BUFFER_BIT);
-        sheetFont->setScale(c.sx, c.sy);
-        sheetFont->drawTextColored(400, 300, c.alignX, c.alignY, 1, 0, 0, 1, c.text);
+        sheetFont->drawText(400, 300, TextStyle().scaled(c.sx, c.sy).aligned(c.alignX, c.alignY).colored(1, 0, 0, 1),
+                            c.text);
         Box box = ScreenPixels().boxNot({0, 0, 0});
         EXPECT_NEAR(box.left, firstPixel(left), 1) << box;
         EXPECT_NEAR(box.right, lastPixel(left + width), 1) << box;
@@ -176,12 +172,11 @@ TEST_F(FontTest, DrawingRestoresTheStateButKeepsTheTextColour) {
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ZERO);
-    sheetFont->setScale(0.4, 0.4);
     for (const char* text : {"AB", ""}) {
         SCOPED_TRACE(std::string("'") + text + "'");
         glClear(GL_COLOR_BUFFER_BIT);
         glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
-        sheetFont->drawTextColored(400, 300, 0.5, 0.5, 0, 1, 0, 0.5f, text);
+        sheetFont->drawText(400, 300, TextStyle().scaled(0.4).aligned(0.5, 0.5).colored(0, 1, 0, 0.5f), text);
         GLint binding, src, dst;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
         glGetIntegerv(GL_BLEND_SRC, &src);
@@ -208,24 +203,51 @@ TEST_F(FontTest, DrawingRestoresTheStateButKeepsTheTextColour) {
     glColor4f(1, 1, 1, 1);
 }
 
+// Each style on its own, then the plain draw: what the plain draw shows is
+// what it shows of a font never drawn in any other style.
+TEST_F(FontTest, NoTextStyleOutlivesTheDrawItWasHandedTo) {
+    const float green[4] = {0, 1, 0, 1};
+    struct Case {
+        const char* name;
+        TextStyle style;
+    } cases[] = {
+        {"scale", TextStyle().scaled(1.5, 0.7)},
+        {"colour", TextStyle().colored(1, 0, 0, 0.3f)},
+        {"alignment", TextStyle().aligned(1, 1)},
+        {"shadow", TextStyle().shadowed(3, green)},
+    };
+    const TextStyle plain = TextStyle().scaled(0.4);
+    auto drawPlain = [&] {
+        glClear(GL_COLOR_BUFFER_BIT);
+        sheetFont->drawText(400, 300, plain, "ABC");
+        return ScreenPixels();
+    };
+    const ScreenPixels expected = drawPlain();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheetFont->drawText(200, 200, c.style, "ABC");
+        EXPECT_TRUE(drawPlain() == expected);
+    }
+    glColor4f(1, 1, 1, 1);
+}
+
 TEST_F(FontTest, FormattedTextDrawsLikeTheSameTextAndIsCutAtTheBuffer) {
-    sheetFont->setScale(0.5, 0.5);
+    const TextStyle half = TextStyle().scaled(0.5).aligned(0.5, 0.5);
     glClear(GL_COLOR_BUFFER_BIT);
-    sheetFont->drawTextColored(400, 300, 0.5, 0.5, 1, 1, 1, 1, "+12 SEC");
+    sheetFont->drawText(400, 300, half, "+12 SEC");
     Box plain = ScreenPixels().boxNot({0, 0, 0});
     glClear(GL_COLOR_BUFFER_BIT);
-    sheetFont->printfColored(400, 300, 0.5, 0.5, 1, 1, 1, 1, "+%d SEC", 12);
+    sheetFont->printf(400, 300, half, "+%d SEC", 12);
     EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), plain);
     glClear(GL_COLOR_BUFFER_BIT);
-    sheetFont->printf(400, 300, 0.5, 0.5, "+%d %s", 12, "SEC");
+    sheetFont->printf(400, 300, half, "+%d %s", 12, "SEC");
     EXPECT_EQ(ScreenPixels().boxNot({0, 0, 0}), plain);
 
     // 2,500 characters of 10 pixels: only 1,999 reach the screen.
     std::string longText(2500, 'x');
     double scale = 780 / (1999 * 10 * 950.0 / 1024);
-    sheetFont->setScale(scale, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    sheetFont->printf(10, 300, 0, 0.5, "%s", longText.c_str());
+    sheetFont->printf(10, 300, TextStyle().scaled(scale, 1).aligned(0, 0.5), "%s", longText.c_str());
     Box cut = ScreenPixels().boxNot({0, 0, 0});
     EXPECT_NEAR(cut.right, 790, 1);
 }
@@ -250,7 +272,7 @@ TEST(FontManager, LoadsEachFontOnceAndReportsAFailedOneOnce) {
     static const char wet1[] = "wet", wet2[] = "wet";
     FontManager* registry = FontManager::instance();
     EXPECT_EQ(FontManager::instance(), registry);
-    tumblast::Font* wet = registry->getFont(wet1);
+    const tumblast::Font* wet = registry->getFont(wet1);
     ASSERT_NE(wet, nullptr);
     EXPECT_EQ(registry->getFont(wet2), wet) << "names are compared by their characters";
     EXPECT_EQ(registry->fonts.size(), 1u);

@@ -17,13 +17,8 @@ using namespace tumblast::test;
 
 namespace {
 
-std::unique_ptr<Sprite> sprite(const char* path, int flags, float anchorX = 0.5f, float anchorY = 0.5f) {
-    std::unique_ptr<Sprite> s(loadSprite(path, flags));
-    if (s) {
-        s->anchorX = anchorX;
-        s->anchorY = anchorY;
-    }
-    return s;
+std::unique_ptr<const Sprite> sprite(const char* path, int flags, SpriteSetup setup = SPRITE_CENTRED) {
+    return std::unique_ptr<const Sprite>(loadSprite(path, flags, setup));
 }
 
 void drawTexture(unsigned int texture, float x, float y, float w, float h) {
@@ -65,12 +60,12 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
     MessageRecorder messages;
     glLoadIdentity();
     glClear(GL_COLOR_BUFFER_BIT);
-    std::unique_ptr<Sprite> back = sprite("gfx/back/greens.jpg", SPRITE_OPAQUE, 0, 0);
+    std::unique_ptr<const Sprite> back = sprite("gfx/back/greens.jpg", SPRITE_OPAQUE, {});
     ASSERT_TRUE(back);
     back->draw(0, 0);
 
-    std::unique_ptr<Sprite> big = sprite("gfx/logo/big.tga", 0, 0, 0), small = sprite("gfx/logo/small.tga", 0, 0, 0),
-                            splash = sprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE, 0, 0);
+    std::unique_ptr<const Sprite> big = sprite("gfx/logo/big.tga", 0, {}), small = sprite("gfx/logo/small.tga", 0, {}),
+                            splash = sprite("gfx/splash/brindle_works.tga", SPRITE_OPAQUE, {});
     big->draw(10, 10);
     small->draw(535, 10);
     splash->draw(535, 78);
@@ -88,17 +83,15 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
     };
     float x = 45;
     for (const Item& item : items) {
-        std::unique_ptr<Sprite> s = sprite(item.path, item.flags);
+        std::unique_ptr<const Sprite> s = sprite(item.path, item.flags, {0.5f, 0.5f, item.blend});
         ASSERT_TRUE(s) << item.path;
-        s->blendMode = item.blend;
         const SpriteStyle big = SpriteStyle().scaled(2);
         s->draw(x, 190, big);
         if (item.flags == SPRITE_MASKED && std::string(item.path).find("tanks") != std::string::npos)
             s->draw(x, 250, big.tinted(1, 0.25f, 0.25f, 1));
         x += 78;
     }
-    std::unique_ptr<Sprite> gun = sprite("gfx/tanks/gun.tga", SPRITE_OPAQUE, 0.5f, 1);
-    gun->blendMode = BLEND_ALPHA;
+    std::unique_ptr<const Sprite> gun = sprite("gfx/tanks/gun.tga", SPRITE_OPAQUE, {0.5f, 1, BLEND_ALPHA});
     gun->draw(123, 250, SpriteStyle().tinted(1, 0.25f, 0.25f, 1).turned(-45).scaled(2));
 
     // Theme clouds and terrain textures, as bare textures.
@@ -123,18 +116,17 @@ TEST(Screenshot, EveryPictureAndTextInEachAlignment) {
     }
 
     // Text in each of the nine alignments, its point marked in red.
-    tumblast::Font* wet = FontManager::instance()->getFont("wet");
+    const tumblast::Font* wet = FontManager::instance()->getFont("wet");
     ASSERT_NE(wet, nullptr);
-    wet->setScale(0.4, 0.4);
     const double columns[] = {180, 440, 700}, rows[] = {420, 480, 540};
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++) {
             double ax = column * 0.5, ay = row * 0.5;
-            wet->printfColored(columns[column], rows[row], ax, ay, 1, 1, 1, 1, "Wet %.1f,%.1f", ax, ay);
+            wet->printf(columns[column], rows[row], TextStyle().scaled(0.4).aligned(ax, ay), "Wet %.1f,%.1f", ax, ay);
             mark(columns[column], rows[row]);
         }
-    wet->setScale(0.3, 0.3);
-    wet->drawTextColored(400, 590, 0.5, 0.5, 1, 0.9f, 0.2f, 1, "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
+    wet->drawText(400, 590, TextStyle().scaled(0.3).aligned(0.5, 0.5).colored(1, 0.9f, 0.2f, 1),
+                  "!\"#$%&'()*+,-./0123456789:;<=>?@[\\]^_`{|}~ Tumblast");
     EXPECT_EQ(messages.messages(), std::vector<std::string>{});
     EXPECT_NE(saveScreenshot("sprites_and_text"), "");
 }

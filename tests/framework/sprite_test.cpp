@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/gl.h"
+#include "framework/sprite_batch.h"
 #include "support/gl_state.h"
 #include "support/screen_pixels.h"
 #include "support/test_support.h"
@@ -25,8 +29,8 @@ BITMAP* picture(int w, int h, int r, int g, int b, int a = 255) {
     return bmp;
 }
 
-std::unique_ptr<Sprite> spriteOf(BITMAP* bmp, int flags) {
-    std::unique_ptr<Sprite> sprite(Sprite::fromBitmap(bmp, flags));
+std::unique_ptr<const Sprite> spriteOf(BITMAP* bmp, int flags, const SpriteSetup& setup = SpriteSetup()) {
+    std::unique_ptr<const Sprite> sprite(Sprite::fromBitmap(bmp, flags, setup));
     destroy_bitmap(bmp);
     return sprite;
 }
@@ -70,7 +74,7 @@ TEST(Sprite, PicturesArePaddedIntoPowerOfTwoSquares) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h));
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(c.w, c.h, 255, 255, 255), SPRITE_OPAQUE);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(c.w, c.h, 255, 255, 255), SPRITE_OPAQUE);
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->width, c.w);
         EXPECT_EQ(sprite->height, c.h);
@@ -100,21 +104,27 @@ TEST(Sprite, LoadingFlagsChooseFormatBlendAndAlpha) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("flags " + std::to_string(c.flags));
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255), c.flags);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255), c.flags);
         ASSERT_TRUE(sprite);
         EXPECT_EQ(textureLevel(sprite->texture, GL_TEXTURE_INTERNAL_FORMAT), c.format);
         EXPECT_EQ(sprite->blendMode, c.blend);
         EXPECT_EQ(sprite->hasAlpha, c.hasAlpha);
-        // A fresh Sprite is anchored at its top-left corner.
+        // Without a setup a Sprite is anchored at its top-left corner.
         EXPECT_EQ(sprite->anchorX, 0);
         EXPECT_EQ(sprite->anchorY, 0);
     }
+    std::unique_ptr<const Sprite> set =
+        spriteOf(picture(16, 16, 255, 255, 255), SPRITE_MASKED, {0.25f, 1, BLEND_ADDITIVE});
+    EXPECT_EQ(textureLevel(set->texture, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8) << "the flags choose the texture";
+    EXPECT_EQ(set->blendMode, BLEND_ADDITIVE) << "the setup's blend over the flags'";
+    EXPECT_EQ(set->anchorX, 0.25f);
+    EXPECT_EQ(set->anchorY, 1);
 }
 
 TEST(Sprite, MaskedPicturesLoseTheirMaskColour) {
     BITMAP* bmp = picture(16, 16, 255, 255, 255);
     rectfill(bmp, 0, 0, 7, 15, bitmap_mask_color(bmp));
-    std::unique_ptr<Sprite> sprite = spriteOf(bmp, SPRITE_MASKED);
+    std::unique_ptr<const Sprite> sprite = spriteOf(bmp, SPRITE_MASKED);
     clearTo(0, 0, 1);
     sprite->draw(100, 100);
     ScreenPixels screen;
@@ -143,8 +153,8 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
     glGenTextures(1, &otherTexture);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0);
-        sprite->blendMode = c.blend;
+        std::unique_ptr<const Sprite> sprite =
+            spriteOf(picture(16, 16, 255, 255, 255, c.texelAlpha), 0, {0, 0, c.blend});
 
         clearTo(0, 0, 1);
         setOddState(otherTexture);
@@ -161,42 +171,117 @@ TEST(Sprite, EachBlendModeCombinesAsItSaysAndLeavesTheStateAsItWas) {
     glDeleteTextures(1, &otherTexture);
 }
 
-// An 8 x 32 picture pointing up: white with a red top quarter.
-std::unique_ptr<Sprite> arrowUp() {
-    BITMAP* bmp = picture(8, 32, 255, 255, 255);
-    rectfill(bmp, 0, 0, 7, 7, makeacol32(255, 0, 0, 255));
-    return spriteOf(bmp, SPRITE_OPAQUE);
+// A 16 x 32 opaque picture pointing up: white with a red top quarter.
+BITMAP* arrowUp() {
+    BITMAP* bmp = picture(16, 32, 255, 255, 255);
+    rectfill(bmp, 0, 0, 15, 7, makeacol32(255, 0, 0, 255));
+    return bmp;
 }
 
-TEST(Sprite, TheAnchorLandsOnThePositionAndRotationAndScaleTurnAboutIt) {
+// One channel of a texel drawn with the tint over the background, as the blend mode combines them.
+double blended(int blend, double texel, double tint, double alpha, double background) {
+    double source = texel * tint;
+    switch (blend) {
+    case BLEND_ALPHA: return source * alpha + background * (1 - alpha);
+    case BLEND_ADDITIVE: return std::min(255.0, source * alpha + background);
+    default: return source;
+    }
+}
+
+// Every pixel centre taken back into the picture (turned back about (x, y),
+// then unscaled) must show what lies there, and nothing outside it. Pixels
+// within `margin` of an edge, where rounding decides, are skipped.
+void expectTheArrowAt(const ScreenPixels& screen, const Sprite& sprite, const SpriteStyle& st, float x, float y) {
+    const double background[3] = {0, 0, 127.5};
+    double ax = st.hasAnchor ? st.anchorX : sprite.anchorX, ay = st.hasAnchor ? st.anchorY : sprite.anchorY;
+    int blend = st.blendMode == BLEND_OF_SPRITE ? sprite.blendMode : st.blendMode;
+    double a = st.angle * M_PI / 180, cs = std::cos(a), sn = std::sin(a);
+    const double margin = 0.75;
+    double left = -ax * 16 * st.scaleX, right = (1 - ax) * 16 * st.scaleX;
+    double top = -ay * 32 * st.scaleY, bottom = (1 - ay) * 32 * st.scaleY;
+    int inside = 0, wrong = 0;
+    for (int py = 0; py < 600; py++)
+        for (int px = 0; px < 800; px++) {
+            double dx = px + 0.5 - x, dy = py + 0.5 - y;
+            double u = dx * cs - dy * sn, v = dx * sn + dy * cs;  // in screen pixels along the picture's sides
+            bool in = u > left + margin && u < right - margin && v > top + margin && v < bottom - margin;
+            bool out = u < left - margin || u > right + margin || v < top - margin || v > bottom + margin;
+            Rgb got = screen.at(px, py);
+            if (out) {
+                if ((got.r != 0 || got.g != 0 || got.b != 128) && wrong++ < 5)
+                    ADD_FAILURE() << "drawn outside at " << px << ", " << py << ": " << got;
+                continue;
+            }
+            if (!in) continue;
+            // Texel rows; filtering blurs a row either side of the red edge.
+            double row = (v - top) / st.scaleY;
+            if (std::fabs(row - 8) < 1.5) continue;
+            double green = row < 8 ? 0 : 255;
+            Rgb expected{static_cast<int>(std::lround(blended(blend, 255, st.tint[0], st.tint[3], background[0]))),
+                         static_cast<int>(std::lround(blended(blend, green, st.tint[1], st.tint[3], background[1]))),
+                         static_cast<int>(std::lround(blended(blend, green, st.tint[2], st.tint[3], background[2])))};
+            inside++;
+            if (std::abs(got.r - expected.r) > 3 || std::abs(got.g - expected.g) > 3 ||
+                std::abs(got.b - expected.b) > 3) {
+                if (wrong++ < 5) ADD_FAILURE() << "at " << px << ", " << py << ": " << got << " not " << expected;
+            }
+        }
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(wrong, 0);
+}
+
+// One table for the transform, drawn alone and through a batch: the anchor
+// lands on the position, and turn and scale work about it.
+TEST(Sprite, TheAnchorLandsOnThePositionAndTurnAndScaleWorkAboutIt) {
+    const SpriteStyle tint = SpriteStyle().tinted(0.9f, 0.5f, 0.7f, 0.8f);
     struct Case {
         const char* name;
-        float anchorX, anchorY;  // the sprite's own
+        SpriteSetup setup;  // the sprite's own anchor and blend
         SpriteStyle style;
-        Box box;
-        int redX, redY;  // a pixel of the red end
+        float x, y;
+        Box box;  // empty: where the edges fall between pixels
     } cases[] = {
-        {"top-left anchor", 0, 0, SpriteStyle(), {400, 300, 407, 331}, 403, 303},
-        {"bottom middle anchor", 0.5f, 1, SpriteStyle(), {396, 268, 403, 299}, 399, 271},
-        {"-90 points right", 0.5f, 1, SpriteStyle().turned(-90), {400, 296, 431, 303}, 428, 299},
-        {"90 points left", 0.5f, 1, SpriteStyle().turned(90), {368, 296, 399, 303}, 371, 299},
-        {"the style's anchor over the sprite's", 0, 0, SpriteStyle().anchored(0.5f, 1), {396, 268, 403, 299}, 399,
-         271},
-        {"turned about the style's anchor", 0, 0, SpriteStyle().anchored(0.5f, 1).turned(90), {368, 296, 399, 303},
-         371, 299},
-        {"scaled about the centre", 0.5f, 0.5f, SpriteStyle().scaled(2, 0.5f), {392, 292, 407, 307}, 399, 293},
+        {"top-left anchor", {0, 0, BLEND_NONE}, SpriteStyle(), 400, 300, {400, 300, 415, 331}},
+        {"bottom middle anchor", {0.5f, 1, BLEND_NONE}, SpriteStyle(), 400, 300, {392, 268, 407, 299}},
+        {"-90 points right", {0.5f, 1, BLEND_NONE}, SpriteStyle().turned(-90), 400, 300, {400, 292, 431, 307}},
+        {"90 points left", {0.5f, 1, BLEND_NONE}, SpriteStyle().turned(90), 400, 300, {368, 292, 399, 307}},
+        {"the style's anchor over the sprite's", {0, 0, BLEND_NONE}, SpriteStyle().anchored(0.5f, 1), 400, 300,
+         {392, 268, 407, 299}},
+        {"turned about the style's anchor", {0, 0, BLEND_NONE}, SpriteStyle().anchored(0.5f, 1).turned(90), 400,
+         300, {368, 292, 399, 307}},
+        {"scaled about the centre", {0.5f, 0.5f, BLEND_NONE}, SpriteStyle().scaled(2, 0.5f), 400, 300,
+         {384, 292, 415, 307}},
+        {"centred, turned and scaled", {0.5f, 0.5f}, tint.turned(33).scaled(2.5f, 0.75f).blended(BLEND_ALPHA),
+         400.4f, 299.7f, {}},
+        {"bottom middle turned back", {0.5f, 1}, tint.turned(-120).scaled(3).blended(BLEND_ADDITIVE), 200, 150, {}},
+        {"a quarter turn between pixels", {0.5f, 0.5f}, tint.turned(45).blended(BLEND_ALPHA_TEST), 600.5f, 450.5f,
+         {}},
+        {"opaque, three quarters round, scaled down", {0.25f, 0.75f},
+         tint.turned(270).scaled(0.8f, 0.6f).blended(BLEND_NONE), 150, 500, {}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<Sprite> sprite = arrowUp();
-        sprite->anchorX = c.anchorX;
-        sprite->anchorY = c.anchorY;
-        clearTo(0, 0, 0);
-        sprite->draw(400, 300, c.style);
-        ScreenPixels screen;
-        EXPECT_EQ(screen.boxNot({0, 0, 0}), c.box);
-        Rgb red = screen.at(c.redX, c.redY);
-        EXPECT_TRUE(red.r == 255 && red.g == 0 && red.b == 0) << red;
+        std::unique_ptr<const Sprite> sprite = spriteOf(arrowUp(), 0, c.setup);
+        ASSERT_TRUE(sprite);
+        for (bool batched : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", in a batch" : ", alone"));
+            clearTo(0, 0, 0.5f);
+            glColor4f(0.1f, 0.2f, 0.3f, 0.4f);
+            GlState before = GlState::read();
+            SpriteBatch batch;
+            if (batched) {
+                batch.add(*sprite, c.x, c.y, c.style);
+                batch.flush();
+            } else {
+                sprite->draw(c.x, c.y, c.style);
+            }
+            EXPECT_TRUE(GlState::read() == before) << "colour, blend, alpha test, texture and matrix restored";
+            glColor4f(1, 1, 1, 1);
+            ScreenPixels screen;
+            if (!c.box.empty()) {
+                EXPECT_EQ(screen.boxNot({0, 0, 128}), c.box);
+            }
+            expectTheArrowAt(screen, *sprite, c.style, c.x, c.y);
+        }
     }
 }
 
@@ -238,7 +323,7 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
         SCOPED_TRACE("flags " + std::to_string(flags));
         // The padding of an earlier picture is what a new square may start with.
         spriteOf(picture(60, 60, 0, 0, 0, 255), flags);
-        std::unique_ptr<Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
+        std::unique_ptr<const Sprite> sprite = spriteOf(picture(20, 12, 255, 255, 255), flags);
         clearTo(0, 0, 1);
         sprite->draw(100.3f, 100.3f, SpriteStyle().scaled(4));
         ScreenPixels screen;
@@ -256,7 +341,7 @@ TEST(Sprite, APaddedPictureKeepsItsEdgesWhenFilteredBetweenPixels) {
 TEST(Sprite, ThePaddingOfASquareIsClearedBeforeItBecomesATexture) {
     // What an earlier picture left in memory must not reach the texture.
     destroy_bitmap(picture(64, 64, 0x12, 0x34, 0x56, 0x78));
-    std::unique_ptr<Sprite> sprite = spriteOf(picture(12, 10, 255, 255, 255), 0);
+    std::unique_ptr<const Sprite> sprite = spriteOf(picture(12, 10, 255, 255, 255), 0);
     ASSERT_TRUE(sprite);
     std::vector<uint32_t> texels(16 * 16, 0xDEADBEEF);
     glBindTexture(GL_TEXTURE_2D, sprite->texture);

@@ -116,7 +116,7 @@ Options
 Exit
 )");
     for (int n : {0, 1}) {
-        Sprite* logo = static_cast<StaticImage*>(menu.main->options[n])->image;
+        const Sprite* logo = static_cast<StaticImage*>(menu.main->options[n])->image;
         ASSERT_NE(logo, nullptr) << "logo " << n;
         EXPECT_TRUE(logo->hasAlpha) << "logo " << n << " keeps its alpha";
     }

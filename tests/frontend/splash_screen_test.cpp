@@ -96,7 +96,7 @@ TEST_F(SplashPages, EveryLineAsListed) {
 TEST_F(SplashPages, TheLogoIsAnOpaquePicture) {
     MessageRecorder messages;
     SplashScreen splash;
-    Sprite* logo = static_cast<StaticImage*>(splash.pages[1]->options[4])->image;
+    const Sprite* logo = static_cast<StaticImage*>(splash.pages[1]->options[4])->image;
     ASSERT_NE(logo, nullptr);
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_FALSE(logo->hasAlpha);

@@ -264,8 +264,7 @@ TEST(Fuzz, FontMetrics) {
             ASSERT_LE(g.uMax * 1024, cell + 64) << c;
             ASSERT_LT(g.uMin, g.uMax) << c;
         }
-        font->setScale(0.3, 0.3);
-        font->drawText(400, 300, 0.5, 0.5, text.c_str());
+        font->drawText(400, 300, TextStyle().scaled(0.3).aligned(0.5, 0.5), text.c_str());
     });
 }
 
@@ -313,7 +312,7 @@ TEST(Fuzz, TgaPictures) {
     std::string path = dir.path() + "/fuzz.tga";
     int flags = 0;
     fuzz("tga", path, 4, [&] {
-        Sprite* sprite = loadSprite(path.c_str(), flags);
+        const Sprite* sprite = loadSprite(path.c_str(), flags);
         flags = (flags + 1) % 3;
         if (sprite) {
             ASSERT_GE(sprite->width, 1);
@@ -333,7 +332,7 @@ TEST(Fuzz, PcxFontSheets) {
     dir.write("fuzz.metrics", "[chr]\n");
     fuzz("pcx", path, 5, [&] {
         std::unique_ptr<tumblast::Font> font(tumblast::Font::load(path.c_str(), metrics.c_str()));
-        if (font) font->drawText(10, 10, 0, 0, "fuzz");
+        if (font) font->drawText(10, 10, TextStyle(), "fuzz");
     });
 }
 
@@ -341,7 +340,7 @@ TEST(Fuzz, JpegBackdrops) {
     TempDir dir;
     std::string path = dir.path() + "/fuzz.jpg";
     fuzz("jpg", path, 6, [&] {
-        std::unique_ptr<Sprite> sprite(loadSprite(path.c_str(), SPRITE_OPAQUE));
+        std::unique_ptr<const Sprite> sprite(loadSprite(path.c_str(), SPRITE_OPAQUE));
         if (sprite) sprite->draw(0, 0);
     });
 }

@@ -318,21 +318,22 @@ TEST_F(MenuDraw, AMultipleChoiceShowsItsLabelLeftAndItsValueRight) {
     EXPECT_GT(on, 600);
 }
 
-TEST_F(MenuDraw, APictureIsDrawnCentredAtItsOwnScale) {
+TEST_F(MenuDraw, APictureIsDrawnCentredAtItsOwnSizeWhateverItsAnchor) {
     BackBuffer buffer;
-    BITMAP* red = create_bitmap_ex(32, 20, 10);
-    clear_to_color(red, makecol32(255, 0, 0));
-    Sprite* picture = Sprite::fromBitmap(red, SPRITE_OPAQUE);
-    destroy_bitmap(red);
-    ASSERT_NE(picture, nullptr);
-    StaticImage image(picture, 10, 10);
-    EXPECT_FALSE(image.isSelectable());
     struct Case {
-        float scale;
+        int w, h;
+        SpriteSetup setup;
         int left, top, right, bottom;
     };
-    for (Case c : {Case{1, 390, 295, 409, 304}, Case{2, 380, 290, 419, 309}}) {
-        image.style = SpriteStyle().scaled(c.scale);
+    for (Case c : {Case{20, 10, SpriteSetup(), 390, 295, 409, 304}, Case{40, 20, {1, 1}, 380, 290, 419, 309}}) {
+        SCOPED_TRACE(c.w);
+        BITMAP* red = create_bitmap_ex(32, c.w, c.h);
+        clear_to_color(red, makecol32(255, 0, 0));
+        const Sprite* picture = Sprite::fromBitmap(red, SPRITE_OPAQUE, c.setup);
+        destroy_bitmap(red);
+        ASSERT_NE(picture, nullptr);
+        StaticImage image(picture, 10, 10);
+        EXPECT_FALSE(image.isSelectable());
         buffer.clear();
         image.draw(400, 300);
         buffer.read();

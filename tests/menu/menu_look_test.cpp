@@ -35,19 +35,23 @@ ScreenPixels pictureOf(Menu* page) {
     return buffer.pixels;
 }
 
+const Sprite* redPicture(int w, int h) {
+    BITMAP* red = create_bitmap_ex(32, w, h);
+    clear_to_color(red, makecol32(255, 0, 0));
+    const Sprite* picture = Sprite::fromBitmap(red, SPRITE_OPAQUE);
+    destroy_bitmap(red);
+    return picture;
+}
+
 class MenuLook : public MenuTest {
 protected:
     void SetUp() override {
         MenuTest::SetUp();
         menuAutoCycle = false;
-        BITMAP* red = create_bitmap_ex(32, 20, 10);
-        clear_to_color(red, makecol32(255, 0, 0));
-        Sprite* picture = Sprite::fromBitmap(red, SPRITE_OPAQUE);
-        destroy_bitmap(red);
         page.addOption(new StaticText("Title", 0, 35), {0, 30, TRANSITION_SLIDE_TOP}, {0, 30, TRANSITION_ZOOM});
         page.addOptionStaggered(choice = new MultiOption("Clouds", &value, "Off,On", 15, 15, nullptr, nullptr));
         page.addOptionStaggered(plain = new RecordingOption("Start"));
-        page.addOptionStaggered(image = new StaticImage(picture, 10, 10));
+        page.addOptionStaggered(image = new StaticImage(redPicture(20, 10), 10, 10));
     }
 
     Menu page{400, 300};
@@ -77,7 +81,11 @@ TEST_F(MenuLook, ChangesExactlyWithWhatThePageDraws) {
         {"the value behind the choice changes", [&] { value = 0; }, true},
         {"an entry's text changes", [&] { plain->text = "Stop"; }, true},
         {"an entry's colour changes", [&] { plain->textColor[1] = 0.5f; }, true},
-        {"the picture grows", [&] { image->style = image->style.scaled(2); }, true},
+        {"another picture", [&] {
+             const Sprite* old = image->image;
+             image->image = redPicture(40, 10);  // made first, so not at the old one's address
+             delete old;
+         }, true},
         {"a step of the hide", [&] {
              page.transitionTo(MENU_HIDDEN);
              page.update(10);
