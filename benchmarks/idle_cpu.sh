@@ -3,16 +3,19 @@
 # uses (all its threads, the renderer's included), from /proc/<pid>/task/*/stat;
 # beside it, in turn, the floor under it: idle_reference, an empty AllegroGL
 # window in rest(10), built from benchmarks/ in the game's build folder.
-#   benchmarks/idle_cpu.sh [GAME] [RUNS] [SECONDS]
+#   benchmarks/idle_cpu.sh [GAME] [RUNS] [SECONDS] [BEFORE]
 # GAME defaults to build/tumblast. Each run starts the program under its own
 # Xvfb (X server number from IDLE_DISPLAY, else the first free one), skips the
 # splash with a key, lets the menu settle and measures for SECONDS (10).
-# IDLE_REFERENCE names a reference program built elsewhere.
+# IDLE_REFERENCE names a reference program built elsewhere. BEFORE, another
+# build of the game, is measured in each run too, first, so two builds are
+# compared side by side under the same load.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 game=$(realpath "${1:-$here/../build/tumblast}")
 runs=${2:-5}
 seconds=${3:-10}
+before=${4:+$(realpath "$4")}
 
 if [ -z "${IDLE_INSIDE_X:-}" ]; then
     build=$(dirname "$game")
@@ -30,26 +33,32 @@ if [ -z "${IDLE_INSIDE_X:-}" ]; then
         sort -g | awk '{ v[NR] = $1 }
             END { printf "%.2f %d %.2f %.2f", NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2, NR, v[1], v[NR] }'
     }
-    games=() references=()
+    # Each program's shares, one a line, by its label.
+    declare -A shares=()
+    labels=(game reference)
+    [ -n "$before" ] && labels=(before game reference)
+    declare -A path=([before]="$before" [game]="$game" [reference]="$reference")
     for _ in $(seq 1 "$runs"); do
-        if share=$(measure "$game"); then
-            echo "game:      ${share%% *} % of one core ${share#* }"
-            games+=("${share%% *}")
-        else
-            echo "a game run failed" >&2
-        fi
-        if share=$(measure "$reference"); then
-            echo "reference: ${share%% *} % of one core ${share#* }"
-            references+=("${share%% *}")
-        else
-            echo "a reference run failed" >&2
-        fi
+        for label in "${labels[@]}"; do
+            if share=$(measure "${path[$label]}"); then
+                printf "%-10s %s %% of one core %s\n" "$label:" "${share%% *}" "${share#* }"
+                shares[$label]+="${share%% *}"$'\n'
+            else
+                echo "a $label run failed" >&2
+            fi
+        done
     done
-    read -r g n g1 g2 <<<"$(printf '%s\n' "${games[@]}" | median)"
-    read -r r m r1 r2 <<<"$(printf '%s\n' "${references[@]}" | median)"
-    printf "game:      median %.2f %% of one core over %d runs (range %.2f to %.2f)\n" "$g" "$n" "$g1" "$g2"
-    printf "reference: median %.2f %% of one core over %d runs (range %.2f to %.2f)\n" "$r" "$m" "$r1" "$r2"
-    awk -v g="$g" -v r="$r" 'BEGIN { if (r > 0) printf "ratio game / reference: %.2f\n", g / r }'
+    declare -A medians=()
+    for label in "${labels[@]}"; do
+        read -r m n low high <<<"$(printf '%s' "${shares[$label]:-}" | median)"
+        medians[$label]=$m
+        printf "%-10s median %.2f %% of one core over %d runs (range %.2f to %.2f)\n" "$label:" "$m" "$n" "$low" "$high"
+    done
+    for label in "${labels[@]}"; do
+        [ "$label" = reference ] && continue
+        awk -v l="$label" -v g="${medians[$label]}" -v r="${medians[reference]}" \
+            'BEGIN { if (r > 0) printf "ratio %s / reference: %.2f\n", l, g / r }'
+    done
     exit 0
 fi
 

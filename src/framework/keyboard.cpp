@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "framework/any_switch.h"
 #include "platform/display.h"
 
 namespace tumblast {
@@ -20,10 +21,12 @@ void installKeyboard() {
 void pollKeys() {
     keyQueue.clear();
     while (keypressed()) keyQueue.push_back(readkey() >> 8);
+    lookAtSwitches(true);
 }
 
 void flushKeys() {
     while (keypressed()) readkey();
+    lookAtSwitches(false);
 }
 
 }  // namespace tumblast

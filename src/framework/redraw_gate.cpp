@@ -7,15 +7,12 @@ namespace tumblast {
 RedrawGate::RedrawGate(ExposureSource exposed_) : exposed(exposed_ ? exposed_ : takeWindowExposure) {}
 
 bool RedrawGate::shouldDraw(uint64_t look) {
-    if (look != lastLook) {
-        lastLook = look;
-        owed = 2;
-    }
-    // Both buffers again: the flip shows the one drawn second.
-    if (exposed()) owed = 2;
-    if (owed == 0) return false;
-    owed--;
-    return true;
+    bool changed = !drawnOnce || look != lastLook;
+    drawnOnce = true;
+    lastLook = look;
+    // Asked every frame, so that an uncovering is taken once.
+    bool uncovered = exposed();
+    return changed || uncovered;
 }
 
 }  // namespace tumblast

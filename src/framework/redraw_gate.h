@@ -4,9 +4,10 @@
 namespace tumblast {
 
 // Lets a resting screen skip the frames that would show what is already on the
-// screen. A frame is drawn when its look differs from the last one seen, in the
-// frame after that too (so both buffers of the page flip hold the new picture),
-// and when part of the window was uncovered, which the X server does not repaint.
+// screen. A frame is drawn when its look differs from the last one seen, and
+// when part of the window was uncovered, which the X server does not repaint.
+// Once is enough: a frame not drawn is not flipped, and each drawn frame is
+// drawn whole, so the front buffer keeps the last one.
 class RedrawGate {
 public:
     using ExposureSource = bool (*)();
@@ -19,7 +20,7 @@ public:
 private:
     ExposureSource exposed;
     uint64_t lastLook = 0;
-    int owed = 2;  // frames still to draw for the last change; the first two always draw
+    bool drawnOnce = false;  // the first frame always draws
 };
 
 }  // namespace tumblast

@@ -220,8 +220,10 @@ void Menu::handleInput() {
             break;
         }
     }
-    // The joystick as last polled: its switch and the capture screen poll it.
-    if (anySwitchHeld()) pressed = true;
+    // Only as it goes down, as a key: a button held does not pick again on the
+    // pages it leads to. The joystick as last polled: its switch and the capture
+    // screen poll it.
+    if (anySwitchPressed()) pressed = true;
 
     if (!pressed || highlighted == -1) return;
     MenuOption* option = options[highlighted];

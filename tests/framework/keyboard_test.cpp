@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/any_switch.h"
 #include "support/x_keys.h"
 
 using namespace tumblast;
@@ -35,6 +36,37 @@ TEST(KeyQueue, FlushDropsWaitingPressesButKeepsTheQueue) {
     EXPECT_EQ(queue(), (std::vector<int>{KEY_A}));
     pollKeys();
     EXPECT_TRUE(keyQueue.empty());
+}
+
+// The mouse's buttons at each look, and whether a button counts as pressed after it.
+TEST(ButtonPresses, CountAsAButtonGoesDownLikeKeys) {
+    struct Look {
+        int mouse;
+        bool flush;  // flushKeys instead of pollKeys
+        bool pressed;
+        const char* what;
+    };
+    const Look looks[] = {
+        {0, false, false, "up"},
+        {1, false, true, "down"},
+        {1, false, false, "still held"},
+        {3, false, true, "a second button down"},
+        {0, false, false, "released"},
+        {2, true, false, "down before a flush"},
+        {2, false, false, "held after the flush"},
+        {0, false, false, "released again"},
+        {4, false, true, "down again"},
+    };
+    for (const Look& look : looks) {
+        mouse_b = look.mouse;
+        if (look.flush)
+            flushKeys();
+        else
+            pollKeys();
+        EXPECT_EQ(anySwitchPressed(), look.pressed) << look.what;
+    }
+    mouse_b = 0;
+    pollKeys();
 }
 
 }  // namespace

@@ -31,19 +31,17 @@ std::vector<Frame> script;
 size_t frameAt = 0;
 bool scriptedExposure() { return script[frameAt].exposed; }
 
-TEST(RedrawGate, DrawsChangesAndUncoveredWindowsTwiceAndRestsOtherwise) {
+TEST(RedrawGate, DrawsEachChangeAndEachUncoveringOnceAndRestsOtherwise) {
     const GateCase cases[] = {
-        {"the first two frames draw, then the screen rests",
-         {{7, false, true}, {7, false, true}, {7, false, false}, {7, false, false}, {7, false, false}}},
-        {"a change draws at once and once more, for the other buffer",
-         {{7, false, true}, {7, false, true}, {7, false, false}, {8, false, true}, {8, false, true}, {8, false, false}}},
-        {"a change in the frame after a change starts its two frames again",
-         {{7, false, true}, {8, false, true}, {9, false, true}, {9, false, true}, {9, false, false}}},
+        {"the first frame draws, then the screen rests", {{7, false, true}, {7, false, false}, {7, false, false}}},
+        {"a change draws once", {{7, false, true}, {7, false, false}, {8, false, true}, {8, false, false}}},
+        {"changes in frames on end draw each",
+         {{7, false, true}, {8, false, true}, {9, false, true}, {9, false, false}}},
         {"a change back to an earlier look is a change",
-         {{7, false, true}, {7, false, true}, {8, false, true}, {8, false, true}, {7, false, true}, {7, false, true},
-          {7, false, false}}},
-        {"an uncovered window is drawn twice, however long the rest",
-         {{7, false, true}, {7, false, true}, {7, false, false}, {7, true, true}, {7, false, true}, {7, false, false}}},
+         {{7, false, true}, {8, false, true}, {8, false, false}, {7, false, true}, {7, false, false}}},
+        {"an uncovered window draws once, however long the rest",
+         {{7, false, true}, {7, false, false}, {7, false, false}, {7, true, true}, {7, false, false}}},
+        {"an uncovering with a change draws once", {{7, false, true}, {8, true, true}, {8, false, false}}},
     };
     for (const GateCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,6 +8,10 @@
 #include "framework/keyboard.h"
 #include "frontend/main_menu.h"
 #include "frontend_test.h"
+#include "match/battle_match.h"
+#include "match/drone_control.h"
+#include "match/mouse_control.h"
+#include "match/player.h"
 #include "menu/multi_option.h"
 #include "support/test_support.h"
 
@@ -173,6 +177,43 @@ TEST_F(MainMenuLoop, EveryOpeningFadesFirstAndStartsFromTheTop) {
     for (int frame = 1; frame <= 14; frame++) EXPECT_NEAR(reds[frame + 2], 55 / 255.0f * frame / 15, 1e-4) << frame;
     EXPECT_FLOAT_EQ(reds.back(), 55 / 255.0f);
     EXPECT_EQ(menu->options->activeChild, nullptr);
+}
+
+// A switch that acts as a mouse button, held as the battle ends: the final
+// standings take it, the main menu waits for it to go down again.
+TEST_F(MainMenuLoop, AButtonHeldThroughTheFinalStandingsIsNoPressInTheMenu) {
+    Player* players[2] = {new Player("Red", 1, 0, 0, 1, new MouseControl(1)),
+                          new Player("Yellow", 1, 1, 0, 1, new DroneControl(nullptr, 0.6))};
+    mouse_b = 1;
+    {
+        BattleMatch match(players, 2, 1);
+        match.showFinalStandings(1);
+    }
+    static int shownAt;
+    static Menu* heldOn;
+    static int heldState;
+    shownAt = -1;
+    heldOn = nullptr;
+    heldState = -1;
+    FakeClock::onRead = [] {
+        Menu* open = driven->main->deepest();
+        if (FakeClock::reads > 5000) open->setResult(3);  // lost in the tree
+        if (shownAt < 0 && open == driven->main && open->state == MENU_SHOWN) shownAt = FakeClock::reads;
+        if (shownAt < 0) return;
+        int t = FakeClock::reads - shownAt;
+        if (t == 300) {  // three seconds held
+            heldOn = open;
+            heldState = open->state;
+            mouse_b = 0;
+        }
+        if (t == 310) mouse_b = 1;
+        if (t == 312) mouse_b = 0;
+        if (t > 312 && open == driven->battle && open->state == MENU_SHOWN) open->setResult(3);
+    };
+    EXPECT_EQ(menu->showUntilResult(), 3);
+    EXPECT_EQ(heldOn, menu->main) << "still on the main page";
+    EXPECT_EQ(heldState, MENU_SHOWN);
+    EXPECT_EQ(menu->main->deepest(), menu->battle) << "pressed again, the highlighted entry opens its page";
 }
 
 }  // namespace

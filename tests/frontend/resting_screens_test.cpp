@@ -1,6 +1,6 @@
 // The main menu and the switch capture at rest, on the fake clock at 100 frames a
-// second: a frame reaches the buffer only when what it shows changes, and a few
-// times a second besides; presses are still seen in their own step.
+// second: a frame reaches the buffer only when what it shows changes; presses are
+// still seen in their own step.
 #include <allegro.h>
 
 #include <vector>
@@ -61,13 +61,11 @@ protected:
         FrontendTest::TearDown();
     }
 
-    // Every frame that changed what the page shows was drawn at once, and the one after it too.
+    // Every frame that changed what the page shows was drawn at once.
     static void expectChangesDrawn(size_t from, size_t to) {
         for (size_t i = from + 1; i < to; i++) {
-            if (frames[i].sameAs(frames[i - 1])) continue;
-            EXPECT_TRUE(frames[i].drawn) << "frame " << i;
-            if (i + 1 < to) {
-                EXPECT_TRUE(frames[i + 1].drawn) << "frame " << i + 1;
+            if (!frames[i].sameAs(frames[i - 1])) {
+                EXPECT_TRUE(frames[i].drawn) << "frame " << i;
             }
         }
     }
@@ -75,7 +73,7 @@ protected:
     static void expectRest(size_t from, size_t to) {
         int drawn = 0, resting = 0;
         for (size_t i = from; i < to; i++) {
-            if (!frames[i].sameAs(frames[i - 1]) || !frames[i - 1].sameAs(frames[i - 2])) continue;
+            if (!frames[i].sameAs(frames[i - 1])) continue;
             resting++;
             if (frames[i].drawn) drawn++;
         }

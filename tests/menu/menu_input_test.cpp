@@ -2,6 +2,7 @@
 #include <allegro.h>
 
 #include "framework/sound_mixer.h"
+#include "menu/descender_option.h"
 #include "menu/final_option.h"
 #include "menu/static_text.h"
 #include "menu_test_support.h"
@@ -160,55 +161,108 @@ TEST_F(MenuInput, KeysCountOnlyInTheStepWhoseQueueHoldsThem) {
     EXPECT_TRUE(activations.empty()) << "a key pressed while appearing is lost";
 }
 
-TEST_F(MenuInput, HeldButtonsCountByTheirStateAndPassEnter) {
-    struct Case {
-        const char* name;
-        bool mouse;
-    };
-    for (Case c : {Case{"mouse", true}, Case{"joystick", false}}) {
+// Mouse buttons and joystick buttons alike.
+struct ButtonCase {
+    const char* name;
+    void (*hold)(bool down);
+};
+const ButtonCase buttonCases[] = {
+    {"mouse", [](bool down) { mouse_b = down ? 1 : 0; }},
+    {"joystick", [](bool down) { MenuTest::holdJoystickButton(down); }},
+};
+
+TEST_F(MenuInput, AButtonCountsAsItGoesDownAndPassesEnter) {
+    for (const ButtonCase& c : buttonCases) {
+        SCOPED_TRACE(c.name);
         activations.clear();
         page->transitionTo(MENU_SHOWN);
-        if (c.mouse)
-            mouse_b = 1;
-        else
-            holdJoystickButton(true);
-        keyQueue.clear();
+        c.hold(true);
+        pollKeys();
         page->update(10);
-        EXPECT_TRUE(activations.empty()) << c.name << ": not while appearing";
         showPage(page);
-        page->update(10);
-        ASSERT_EQ(activations.size(), 1u) << c.name << ": in the first shown step";
-        EXPECT_EQ(activations[0].key, KEY_ENTER);
-        page->update(10);
-        page->update(10);
-        EXPECT_EQ(activations.size(), 3u) << c.name << ": again in every step it stays held";
+        for (int i = 0; i < 20; i++) {
+            pollKeys();
+            page->update(10);
+        }
+        EXPECT_TRUE(activations.empty()) << "down before the page was shown";
 
-        press({KEY_B});
+        c.hold(false);
+        pollKeys();
         page->update(10);
-        EXPECT_EQ(activations.back().key, KEY_B) << c.name << ": a key of the same step gives its code";
-        mouse_b = 0;
-        holdJoystickButton(false);
-        keyQueue.clear();
+        c.hold(true);
+        pollKeys();
         page->update(10);
-        EXPECT_EQ(activations.size(), 4u) << c.name << ": released";
+        ASSERT_EQ(activations.size(), 1u) << "pressed again";
+        EXPECT_EQ(activations[0].key, KEY_ENTER);
+        for (int i = 0; i < 20; i++) {
+            pollKeys();
+            page->update(10);
+        }
+        EXPECT_EQ(activations.size(), 1u) << "one press however long it is held";
+
+        c.hold(false);
+        pollKeys();
+        c.hold(true);
+        simulate_keypress(KEY_B << 8);
+        pollKeys();
+        page->update(10);
+        ASSERT_EQ(activations.size(), 2u);
+        EXPECT_EQ(activations.back().key, KEY_B) << "a key of the same step gives its code";
+        c.hold(false);
+        pollKeys();
+    }
+}
+
+// The hold that opens a page is not a press on the pages it leads to.
+TEST_F(MenuInput, AButtonHeldAcrossPageChangesIsOnePress) {
+    for (const ButtonCase& c : buttonCases) {
+        SCOPED_TRACE(c.name);
+        activations.clear();
+        Menu root(400, 300);
+        Menu* sub = new Menu(400, 300);
+        Menu* deep = new Menu(400, 300);
+        deep->addOptionStaggered(new RecordingOption("Deep"));
+        sub->addOptionStaggered(new DescenderOption("Deeper", 15, 15, recordActivation, deep));
+        root.addOptionStaggered(new DescenderOption("Open", 15, 15, recordActivation, sub));
+        root.transitionTo(MENU_SHOWN);
+        showPage(&root);
+
+        c.hold(true);
+        for (int i = 0; i < 300; i++) {
+            pollKeys();
+            root.update(10);
+        }
+        ASSERT_EQ(activations.size(), 1u) << "three seconds held";
+        EXPECT_EQ(root.deepest(), sub);
+        EXPECT_EQ(root.getState(), MENU_SHOWN);
+
+        c.hold(false);
+        pollKeys();
+        root.update(10);
+        c.hold(true);
+        pollKeys();
+        root.update(10);
+        ASSERT_EQ(activations.size(), 2u) << "released and pressed again";
+        EXPECT_EQ(activations.back().entry, sub->options[0]);
+        c.hold(false);
+        pollKeys();
     }
 }
 
 TEST_F(MenuInput, LeftAndRightDoNothingOnAPlainEntry) {
     for (int code : {KEY_LEFT, KEY_RIGHT}) {
+        mouse_b = 2;
         press({code});
         page->update(1);
-        mouse_b = 2;
-        page->update(1);
         mouse_b = 0;
+        pollKeys();
     }
     EXPECT_TRUE(activations.empty());
     EXPECT_EQ(page->highlighted, 1);
     // The button alone, without Left in its step, activates.
-    keyQueue.clear();
     mouse_b = 2;
+    pollKeys();
     page->update(1);
-    mouse_b = 0;
     EXPECT_EQ(activations.size(), 1u);
 }
 
@@ -218,8 +272,8 @@ TEST_F(MenuInput, APageWithNothingHighlightedIgnoresPresses) {
     EXPECT_EQ(statics.highlighted, -1);
     statics.transitionTo(MENU_SHOWN);
     showPage(&statics);
-    press({KEY_SPACE});
     mouse_b = 1;
+    press({KEY_SPACE});
     statics.update(1);
     for (int i = 0; i < 30; i++) statics.update(10);
     EXPECT_EQ(statics.highlighted, -1);

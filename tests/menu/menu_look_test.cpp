@@ -151,14 +151,12 @@ TEST_F(MenuLook, AScreenDrawsItsChangesAndRestsBetweenThem) {
     for (bool d : drawn) EXPECT_TRUE(d) << "every frame of the entrance";
     drawn.clear();
     for (int i = 0; i < 20; i++) frame([&] { page.update(1); });
-    EXPECT_EQ(drawn, std::vector<bool>({true, false, false, false, false, false, false, false, false, false, false,
-                                        false, false, false, false, false, false, false, false, false}))
-        << "the frame after the last change, then rest";
+    EXPECT_EQ(drawn, std::vector<bool>(20, false)) << "at rest once shown";
     drawn.clear();
     frame([&] { page.selectNext(); });
     frame([] {});
     frame([] {});
-    EXPECT_EQ(drawn, std::vector<bool>({true, true, false})) << "a move at once, and once more";
+    EXPECT_EQ(drawn, std::vector<bool>({true, false, false})) << "a move once";
     drawn.clear();
     glClearColor(0, 0, 1, 1);
     frame([] {});

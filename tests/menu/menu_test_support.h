@@ -46,11 +46,12 @@ public:
 
 // Menu screens at cycle speed 2, with no activations recorded and the joystick count kept.
 class MenuTest : public MenuScreenTest {
+public:
+    static void holdJoystickButton(bool held);
+
 protected:
     void SetUp() override;
     void TearDown() override;
-
-    static void holdJoystickButton(bool held);
 
     int savedJoysticks = 0;
 };

@@ -145,6 +145,7 @@ protected:
 
 TEST_F(MultiChoiceTree, APressOpensTheChoicesOnTheCurrentValue) {
     mouse_b = 1;
+    pollKeys();
     root->update(10);
     mouse_b = 0;
     ASSERT_EQ(seen.size(), 1u);

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "framework/any_switch.h"
 #include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
@@ -174,6 +175,7 @@ void releaseInput() {
     mouse_b = 0;
     for (int i = 0; i < MAX_JOYSTICKS; i++)
         for (int j = 0; j < MAX_JOYSTICK_BUTTONS; j++) joy[i].button[j].b = 0;
+    lookAtSwitches(false);
 }
 
 std::vector<unsigned char> readPicture(const std::string& path, int w, int h) {

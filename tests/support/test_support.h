@@ -107,7 +107,7 @@ private:
 bool drawnSinceLastCall();
 
 // Lets go of every key, mouse button and joystick button, and empties the key
-// buffer and the game's key queue.
+// buffer and the game's key queue; no button counts as pressed until it goes down again.
 void releaseInput();
 
 // RGB pictures of w x h pixels, top row first, read and written through
