@@ -19,24 +19,30 @@ TEST(MatchTimer, RestsThroughItsWaitsOnTheRealClock) {
     struct Case {
         const char* name;
         int players;
-        std::function<TimedTicks(Roster&)> tick;
+        std::function<TimedRun(Roster&)> tick;
     };
     const std::vector<Case> cases = {
         {"battle", 2,
          [](Roster& r) {
              BattleMatch match(r.players, 2, 3);
-             return tickOnTheRealClock(*match.timer, 50);
+             return timeOnTheRealClock([&] {
+                 match.timer->reset();
+                 for (int i = 0; i < 50; i++) match.timer->tick();
+             });
          }},
         {"target", 1,
          [](Roster& r) {
              TargetMatch match(r.players, 30, 4);
-             return tickOnTheRealClock(*match.timer, 50);
+             return timeOnTheRealClock([&] {
+                 match.timer->reset();
+                 for (int i = 0; i < 50; i++) match.timer->tick();
+             });
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Roster roster(c.players);
-        TimedTicks ticks = c.tick(roster);
+        TimedRun ticks = c.tick(roster);
         EXPECT_GT(ticks.wall, 0.49) << "50 frames of 10 ms, less the 5 ms still owed";
         EXPECT_LT(ticks.cpu, 0.2 * ticks.wall) << ticks.cpu << " s of processor time in " << ticks.wall << " s";
     }
