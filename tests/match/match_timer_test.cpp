@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "battlefield/battlefield_test_support.h"
@@ -45,6 +46,7 @@ TEST(MatchTimer, RestsThroughItsWaitsOnTheRealClock) {
          }},
     };
     InFolder folder;
+    MessageRecorder messages;
     SettingsGuard savedSettings;
     settings[SETTING_SPEED] = 0;
     settings[SETTING_CLOUDS] = 0;
@@ -61,6 +63,7 @@ TEST(MatchTimer, RestsThroughItsWaitsOnTheRealClock) {
     }
     releaseBattlefieldPictures();
     releaseInput();
+    EXPECT_EQ(messages.messages(), std::vector<std::string>{});
 }
 
 }  // namespace
