@@ -7,6 +7,7 @@ namespace tumblast {
 
 namespace {
 CounterSource counterSource = nullptr;
+CounterRest counterRest = nullptr;
 
 int64_t monotonicNanoseconds() {
     timespec ts;
@@ -22,7 +23,10 @@ int64_t readPerformanceCounter() {
 int64_t readPerformanceFrequency() { return 1000000000LL; }
 
 void restUntilCounter(int64_t counter) {
-    if (counterSource) return;
+    if (counterSource) {
+        if (counterRest) counterRest(counter);
+        return;
+    }
     timespec until;
     until.tv_sec = static_cast<time_t>(counter / 1000000000LL);
     until.tv_nsec = static_cast<long>(counter % 1000000000LL);
@@ -31,6 +35,9 @@ void restUntilCounter(int64_t counter) {
     }
 }
 
-void setCounterSource(CounterSource source) { counterSource = source; }
+void setCounterSource(CounterSource source, CounterRest rest) {
+    counterSource = source;
+    counterRest = source ? rest : nullptr;
+}
 
 }  // namespace tumblast

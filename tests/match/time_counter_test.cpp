@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -120,14 +121,68 @@ TEST(SoundTimeCounter, DingsOnTheDropsToTheLastFiveSecondsAndPulsesOnEveryDrop) 
     EXPECT_TRUE(SoundWatch::effects().empty());
 }
 
-TEST(TimeCounter, ThePulseFallsBackAndMayRestBelowOne) {
-    TimeCounter c(100000, 1);
-    c.pulse = 1.3;
-    for (int i = 0; i < 7; i++) c.update(1.1);
-    EXPECT_NEAR(c.pulse, 1.3 - 7 * 0.044, 1e-12);
-    EXPECT_LT(c.pulse, 1);
-    c.update(1);
-    EXPECT_NEAR(c.pulse, 1.3 - 7 * 0.044, 1e-12) << "not raised back to 1";
+// How tall, and how many pixels, the counter draws now.
+struct Drawn {
+    int height, pixels;
+};
+Drawn drawnNow(TimeCounter& c) {
+    clearTo(0, 0, 0);
+    c.draw();
+    ScreenPixels screen;
+    Drawn d{0, 0};
+    Box box = screen.boxNot({0, 0, 0});
+    d.height = box.bottom - box.top + 1;
+    for (int y = box.top; y <= box.bottom; y++)
+        for (int x = box.left; x <= box.right; x++) {
+            Rgb p = screen.at(x, y);
+            d.pixels += p.r || p.g || p.b;
+        }
+    return d;
+}
+
+// A drop of the shown number draws it 1.3 times as large; it shrinks back
+// within 7.5 centiseconds of game time, in steps of any size, and is not
+// raised back afterwards: with steps that take it past its size it rests that
+// little smaller.
+TEST(TimeCounter, ADropPulsesTheNumberWhichShrinksBackWithinAFewCentiseconds) {
+    ASSERT_NE(FontManager::instance()->getFont("wet"), nullptr);
+    TimeCounter fresh(1000, 1);
+    fresh.update(800);  // "2" at the top centre, at its largest
+    Drawn unpulsed = drawnNow(fresh);  // a first draw does not pulse
+    struct Case {
+        double step;
+        bool restsSmaller;
+    } cases[] = {{0.5, false}, {2.5, false}, {1.1, true}, {2.0, true}, {3.0, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE("steps of " + std::to_string(k.step));
+        TimeCounter c(1000, 1);
+        c.update(700);
+        drawnNow(c);  // 3
+        c.update(100);
+        Drawn pulsed = drawnNow(c);  // 2
+        EXPECT_NEAR(pulsed.height, 1.3 * unpulsed.height, 2);
+        Drawn last = pulsed;
+        for (int i = 1; i * k.step <= 20 + 1e-9; i++) {
+            double t = i * k.step;
+            SCOPED_TRACE("after " + std::to_string(t) + " centiseconds");
+            c.update(k.step);
+            Drawn d = drawnNow(c);
+            EXPECT_LE(d.height, last.height) << "shrinking";
+            if (t <= 5) {
+                EXPECT_GT(d.height, unpulsed.height) << "still pulsing";
+            }
+            if (t >= 7.5 - 1e-9) {
+                EXPECT_LE(d.height, unpulsed.height) << "at rest";
+                if (k.restsSmaller) {
+                    EXPECT_LT(d.pixels, unpulsed.pixels);
+                }
+            }
+            if (t - k.step >= 7.5 - 1e-9) {
+                EXPECT_EQ(d.pixels, last.pixels) << "stays at rest";
+            }
+            last = d;
+        }
+    }
 }
 
 TEST(TimeCounter, MovesToTheTopCentreForTheLastSecondsAndBackOnABonus) {

@@ -14,7 +14,6 @@
 #include <sstream>
 
 #include "framework/any_switch.h"
-#include "framework/frame_timer.h"
 #include "framework/gl.h"
 #include "framework/keyboard.h"
 #include "framework/quit_request.h"
@@ -60,6 +59,8 @@ void runAnswersAtStart() {
 
 int64_t FakeClock::now = 0;
 int64_t FakeClock::perRead = 0;
+int64_t FakeClock::lateness = 0;
+int64_t FakeClock::slept = 0;
 int FakeClock::reads = 0;
 void (*FakeClock::onRead)() = nullptr;
 
@@ -71,18 +72,26 @@ int64_t fakeRead() {
     FakeClock::now += FakeClock::perRead;
     return value;
 }
+
+void fakeRest(int64_t until) {
+    if (FakeClock::now >= until) return;
+    FakeClock::slept += until + FakeClock::lateness - FakeClock::now;
+    FakeClock::now = until + FakeClock::lateness;
+}
 }  // namespace
 
 FakeClock::FakeClock() {
     now = 1000000000;
     perRead = 0;
+    lateness = 0;
+    slept = 0;
     reads = 0;
     onRead = nullptr;
-    setCounterSource(fakeRead);
+    setCounterSource(fakeRead, fakeRest);
 }
 FakeClock::~FakeClock() {
     onRead = nullptr;
-    setCounterSource(nullptr);
+    setCounterSource(nullptr, nullptr);
 }
 
 SettingsGuard::SettingsGuard() : saved(settings, settings + SETTING_COUNT) {}
@@ -291,11 +300,10 @@ bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen) {
     return quitRequestedAt >= 0 && FakeClock::reads - quitRequestedAt <= 12;
 }
 
-TimedTicks tickOnTheRealClock(FrameTimer& timer, int frames) {
+TimedRun timeOnTheRealClock(const std::function<void()>& run) {
     auto start = std::chrono::steady_clock::now();
     double cpu = threadCpuSeconds();
-    timer.reset();
-    for (int i = 0; i < frames; i++) timer.tick();
+    run();
     cpu = threadCpuSeconds() - cpu;
     return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), cpu};
 }

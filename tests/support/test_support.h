@@ -9,10 +9,6 @@
 #include <thread>
 #include <vector>
 
-namespace tumblast {
-class FrameTimer;
-}
-
 namespace tumblast::test {
 
 // Collects what the game would show in message boxes while it is alive.
@@ -25,13 +21,17 @@ public:
 };
 
 // A clock the test moves by hand. Every read advances it by `perRead`
-// nanoseconds and calls `onRead` first, if set.
+// nanoseconds and calls `onRead` first, if set. A rest until a count moves it
+// there, `lateness` nanoseconds late (at once when it is already there), and
+// adds the time it moved to `slept`.
 class FakeClock {
 public:
     FakeClock();
     ~FakeClock();
     static int64_t now;
     static int64_t perRead;
+    static int64_t lateness;
+    static int64_t slept;
     static int reads;
     static void (*onRead)();
     static void advanceSeconds(double s) { now += static_cast<int64_t>(s * 1e9 + 0.5); }
@@ -152,12 +152,12 @@ private:
 // ends the test program (Watchdog).
 bool endsSoonAfterQuitRequest(int atRead, const std::function<void()>& screen);
 
-// Ticks the timer through `frames` frames that do nothing else, on the real
-// clock: the wall time they took and the processor time this thread used.
-struct TimedTicks {
+// Runs `run` on the real clock: the wall time it took and the processor time
+// this thread used.
+struct TimedRun {
     double wall;
     double cpu;
 };
-TimedTicks tickOnTheRealClock(FrameTimer& timer, int frames);
+TimedRun timeOnTheRealClock(const std::function<void()>& run);
 
 }  // namespace tumblast::test
