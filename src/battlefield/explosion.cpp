@@ -15,7 +15,7 @@ Sprite* Explosion::explosionFlameSprite = nullptr;
 
 Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadius_, double damage,
                      double duration_, float r, float g, float b, float a)
-    : Entity({TYPE_EXPLOSION, -1, 60, 45}), radius(0),
+    : Entity(EXPLOSION_KEYS), radius(0),
       outerRadius(outerRadius_),
       innerRadius(innerRadius_),
       damageNow(damage),
@@ -46,7 +46,6 @@ Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadi
 Explosion::~Explosion() { damaged.clear(); }
 
 bool Explosion::isAlive() { return duration > elapsed; }
-bool Explosion::isSolid() { return true; }
 
 void Explosion::update(double dt) {
     // The clock slows from rate 1 towards 0.3 as the blast ages.

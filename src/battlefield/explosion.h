@@ -22,7 +22,6 @@ public:
     void draw() override;
     bool isAlive() override;
     void onCollision(Entity* solid, Entity* probe) override;
-    bool isSolid() override;
     bool hitTest(double x, double y) override;
 
     void updateRadius();
