@@ -70,8 +70,8 @@ bool Explosion::hitTest(double px, double py) {
 void Explosion::onCollision(Entity*, Entity* probe) {
     if (!(damageNow > 0)) return;
     if (!probe->isDamageable()) return;
-    if (std::find(damaged.begin(), damaged.end(), probe) != damaged.end()) return;
-    damaged.push_back(probe);
+    if (std::find(damaged.begin(), damaged.end(), probe->serial) != damaged.end()) return;
+    damaged.push_back(probe->serial);
     probe->damage(damageNow);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-#include <list>
+#include <cstdint>
+#include <vector>
 
 #include "framework/entity.h"
 
@@ -49,7 +50,9 @@ public:
     double flameSpin[MAX_FLAMES];
     double flameSize[MAX_FLAMES];
     int flameBlend[MAX_FLAMES];
-    std::list<Entity*> damaged;  // compared by identity only
+    // Those it has hit, by serial number: one that ends and another made at its
+    // address is still hit.
+    std::vector<std::uint64_t> damaged;
 };
 
 }  // namespace tumblast

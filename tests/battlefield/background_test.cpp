@@ -103,7 +103,7 @@ TEST(Background, ASpawnedCloudComesInFromTheRight) {
     EXPECT_EQ(cloud->x, 801);
     EXPECT_FLOAT_EQ(cloud->y, 300 - 30);
     EXPECT_FLOAT_EQ(cloud->speed, -0.02);
-    // Owned by the World: drifting off the left edge deletes it.
+    // Its World's: drifting off the left edge deletes it.
     cloud->speed = -100;
     sky.world.update(10);
     EXPECT_EQ(sky.world.countType(TYPE_CLOUD), 0);

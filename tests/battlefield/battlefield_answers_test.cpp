@@ -73,12 +73,15 @@ TEST(BattlefieldAnswers, EachKindAnswersAsTheEntityTableSays) {
     }
 }
 
-// Every kind the World owns is deleted through the base, with its own destructor.
-TEST(BattlefieldAnswers, AWorldDeletesEveryOwnedKind) {
+// Every kind the World holds is deleted through the base, with its own destructor.
+TEST(BattlefieldAnswers, AWorldDeletesEveryKindItHolds) {
     test::ScriptedRandom random;
     World* world = new World;
     Bullet* shell = new Bullet(100, 100, 1, 0);
     world->add(new Terrain);
+    world->add(new Tank(1, 0, 0, 1, 400, 300));
+    world->add(new Target(100, world, 40));
+    world->add(new TextFloat(120, 340, "25", 1, 0.5f, 0.5f, 1, 0.32));
     world->add(shell);
     world->add(new SmokeTrail(shell, 2, 60, 1, 1, 1, 1));
     world->add(new Explosion(0, 0, 24, 7, 100, 90, 1, 1, 1, 1));

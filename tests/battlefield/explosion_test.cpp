@@ -109,7 +109,7 @@ TEST(Explosion, TwoExplosionsDamageTwiceAndRecordWhomTheyHit) {
     runSteps(world, 20);
     ASSERT_EQ(probe.hits.size(), 2u);
     ASSERT_EQ(first->damaged.size(), 1u);
-    EXPECT_EQ(first->damaged.front(), &probe);
+    EXPECT_EQ(first->damaged.front(), probe.serial);
     EXPECT_EQ(second->damaged.size(), 1u);
 }
 

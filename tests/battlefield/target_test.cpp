@@ -94,11 +94,12 @@ TEST_F(TargetTest, AHitWhileFadingInFadesOutFromThere) {
 TEST_F(TargetTest, DestroyedBeforeItsFirstUpdateLeavesAtTheNextPass) {
     Target& target = *new Target(100, &world, 40);
     world.add(&target);
+    Handle<Target> link = handleTo(&target);
     target.damage(61);
     EXPECT_FALSE(target.isAlive());
     EXPECT_EQ(target.fade, 0);
     world.update(1);
-    EXPECT_EQ(world.find(handleTo(&target)), nullptr);
+    EXPECT_EQ(world.find(link), nullptr);
 }
 
 TEST_F(TargetTest, HitBoxBounds) {

@@ -67,13 +67,10 @@ TEST_F(PlayerTest, TheMatchDeletesThePlayersHandedToItButNotTheArray) {
         control->deleted = &deleted[i];
         players[i] = new Player("P", 1, 1, 1, 1, control);
     }
-    players[2]->createTank();
-    int tanks = Tank::tankCount;
     { Match match(players, 2); }
     EXPECT_TRUE(deleted[0]);
     EXPECT_TRUE(deleted[1]);
     EXPECT_FALSE(deleted[2]) << "beyond the count the players stay the caller's";
-    EXPECT_EQ(Tank::tankCount, tanks);
     delete players[2];
     EXPECT_TRUE(deleted[2]);
 }

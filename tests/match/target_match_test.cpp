@@ -571,3 +571,49 @@ TEST_F(TargetTest, ScreenshotOfARunAndOfItsResults) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hit just as it began to fade in, a target shrinks away within the pass of the
+// blow, and the World ends it before the match looks: it still counts once, and
+// its slot is filled again with the bonus shown where it stood.
+TEST_F(TargetTest, ATargetGoneInThePassOfItsBlowStillCountsAndIsReplaced) {
+    Roster roster(1);
+    TargetMatch match(roster.players, 30, 4);
+    World world;
+    match.world = &world;
+    Terrain* ground = new Terrain;
+    for (double& h : ground->heights) h = 100;
+    world.add(ground);
+    match.timeCounter = new TimeCounter(match.totalTime, 1);
+    world.add(match.timeCounter);
+    Target* placed[3];
+    for (int i = 0; i < 3; i++) {
+        placed[i] = new Target(100 + 250 * i, &world, 40);
+        world.add(placed[i]);
+        match.slots[i] = TargetMatch::TargetSlot{handleTo(placed[i]), placed[i]->x, placed[i]->y, false};
+    }
+    world.update(1);
+    placed[0]->damage(100);
+    world.update(1);
+    ASSERT_EQ(match.target(0), nullptr) << "gone with the pass";
+
+    match.checkTargets();
+    EXPECT_EQ(match.players[0]->wins, 1);
+    EXPECT_EQ(match.hits, 1);
+    EXPECT_EQ(match.totalTime, 3400);
+    EXPECT_EQ(match.timeCounter->total, 3400);
+    ASSERT_NE(match.target(0), nullptr);
+    EXPECT_FALSE(match.slots[0].counted);
+    EXPECT_EQ(match.target(1), placed[1]);
+    EXPECT_EQ(match.target(2), placed[2]);
+    std::vector<TextFloat*> texts = textFloats(&world);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->x, 100);
+    EXPECT_EQ(texts[0]->y, 490);
+    match.checkTargets();
+    EXPECT_EQ(match.hits, 1) << "counted once";
+    match.world = nullptr;
+}
+
+}  // namespace
