@@ -45,7 +45,7 @@ public:
         bool counted = false;   // its destruction has been counted
     };
     TargetSlot slots[3];
-    // Views of the current run's World.
+    // Views of the current run's World; the tank, invulnerable, is never wrecked.
     Tank* tank = nullptr;
     TargetBoard* board = nullptr;
     TimeCounter* timeCounter = nullptr;

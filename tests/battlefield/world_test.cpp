@@ -406,7 +406,7 @@ TEST_F(WorldTest, ARemovalDuringTheCollisionPassOnlyMarksTheEntityUntilThePassEn
 }
 
 // A handle finds its entity while the World holds it, and nothing once it has
-// gone, also from another World and at the same address.
+// been removed, also from another World and at the same address.
 TEST_F(WorldTest, AHandleResolvesOnlyWhileItsEntityIsHeld) {
     Thing* shell = make("shell", TYPE_BULLET, 1);
     Handle<Thing> link = handleTo(shell);
@@ -417,7 +417,11 @@ TEST_F(WorldTest, AHandleResolvesOnlyWhileItsEntityIsHeld) {
     World other;
     EXPECT_EQ(other.find(link), nullptr);
 
-    shell->alive = false;
+    // From the removal on, not only once the pass has ended.
+    shell->onUpdate = [&] {
+        world.remove(shell);
+        EXPECT_EQ(world.find(link), nullptr);
+    };
     world.update(1);
     EXPECT_EQ(world.find(link), nullptr);
     // A new entity where the old one stood is not the one linked to.
