@@ -359,8 +359,10 @@ TEST_F(WorldTest, ARemovalDuringTheUpdatePassOnlyMarksTheEntityUntilThePassEnds)
         EXPECT_EQ(events, c.updates);
         EXPECT_TRUE(gone[c.removed]);
         EXPECT_EQ(names(updateList(w)).size(), 2u);
-        for (const char* name : {"a", "b", "c"})
-            if (std::string(name) != c.removed) EXPECT_FALSE(gone[name]) << name;
+        for (const char* name : {"a", "b", "c"}) {
+            if (std::string(name) == c.removed) continue;
+            EXPECT_FALSE(gone[name]) << name;
+        }
     }
 }
 
@@ -539,13 +541,11 @@ TEST_F(WorldTest, WhileNotShownNothingIsUpdatedOrRemoved) {
 }
 
 TEST_F(WorldTest, DrawsBackToFrontShiftedByTheSlide) {
-    Thing* backing = make("back", 254, -1, 100);
-    Thing* fronting = make("front", 1, -1, 10);
-    Thing& back = *backing;
-    Thing& front = *fronting;
+    Thing& back = *make("back", 254, -1, 100);
+    Thing& front = *make("front", 1, -1, 10);
     back.slideFactor = 1.0;
-    world.add(fronting);
-    world.add(backing);
+    world.add(&front);
+    world.add(&back);
     glLoadIdentity();
 
     world.draw();

@@ -658,3 +658,36 @@ TEST_F(BattleTest, ScreenshotOfARoundInProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two rounds with no result screen between them, which would have made the
+// computer player forget its target: the tank it aimed at in the first ended
+// with that round's World, and in the second it aims at its rival's new tank.
+TEST_F(BattleTest, AComputerPlayerAimsAtTheNewRoundsTankWithNoResultScreenBetween) {
+    Roster roster(2);
+    Player* computer = roster.byName("A");
+    delete computer->control;
+    DroneControl* drone = new DroneControl(nullptr, 0.5);
+    computer->control = drone;
+    roster.controls[0] = nullptr;
+    BattleMatch match(roster.players, 2, 5);
+    BattleWatch::start(&match);
+    std::vector<Tank*> aimedAt, rivals;
+    BattleWatch::onStep = [&](BattleMatch& m, int step) {
+        int shown = BattleWatch::rounds.back().firstStep(SLIDE_SHOWN);
+        if (!shown || step != shown + 3) return;
+        aimedAt.push_back(drone->targetTank());
+        for (int i = 0; i < m.playerCount; i++)
+            if (m.players[i]->name == "B") rivals.push_back(m.tank(i));
+        killAllBut(m, "B");  // its target survives the round
+    };
+    for (int round = 1; round <= 2; round++) EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED) << round;
+    ASSERT_EQ(aimedAt.size(), 2u);
+    EXPECT_EQ(aimedAt[0], rivals[0]);
+    EXPECT_EQ(aimedAt[1], rivals[1]);
+    EXPECT_NE(aimedAt[1], nullptr);
+    BattleWatch::stop();
+}
+
+}  // namespace
