@@ -32,6 +32,7 @@
 #include "framework/sprite_batch.h"
 #include "match/player.h"
 #include "match/scoreboard.h"
+#include "support/world_views.h"
 
 using namespace tumblast;
 
@@ -68,12 +69,11 @@ void useWorstSettings() {
     settings[SETTING_BLAST_RADIUS] = 3;  // "Huge"
 }
 
-// What a match puts around its field: the "greens" theme (backdrop and cloud
-// pictures) and a scoreboard of five players. Made once, as a match does.
+// What a match keeps around its fields: the "greens" theme (backdrop and cloud
+// pictures) and five players for a scoreboard. Made once, as a match does.
 struct Look {
     Theme* theme = nullptr;
     Player* players[5];
-    Scoreboard* scoreboard;
 
     Look() {
         theme = Theme::load("greens");
@@ -82,10 +82,8 @@ struct Look {
             players[i] = new Player(names[i], 0.2f * i, 1 - 0.2f * i, 0.5f, 1, nullptr);
             players[i]->wins = i;
         }
-        scoreboard = new Scoreboard(790, 7, players, 5);
     }
     ~Look() {
-        delete scoreboard;
         for (Player* p : players) delete p;
         delete theme;
     }
@@ -98,9 +96,7 @@ Look* look = nullptr;
 struct Field {
     World* world;
     Terrain* ground;
-    Tank* tanks[5];  // the World holds tanks without owning them
-
-    Background* background = nullptr;
+    Tank* tanks[5];  // the World's, as everything on the field
 
     Field() : Field(false) {
         addBattle();
@@ -122,24 +118,20 @@ struct Field {
             double x = SITES[i + 1] + 30;
             Explosion* wreck = new Explosion(x, groundY(x), 60, 0, 0, 400, 1, 1, 1, 1);
             for (double age = 0; age < 120 * i; age += STEP) wreck->update(STEP);
-            world->add(wreck, true);
+            world->add(wreck);
             addDebris(x, groundY(x), 15 * settings[SETTING_DEBRIS_DETAIL]);
         }
         // Damage numbers rising over the tanks, from new to nearly faded.
         for (int i = 0; i < 10; i++) {
             TextFloat* text = new TextFloat(SITES[i % 5], groundY(SITES[i % 5]) - 10, "23", 1, 0.5f, 0.5f, 1, 0.32);
             for (double age = 0; age < 18 * i; age += STEP) text->update(STEP);
-            world->add(text, true);
+            world->add(text);
         }
         // Dirt still in the air all over the field.
-        fillWithDebris(world->allList().size() + 400);
+        fillWithDebris(allList(*world).size() + 400);
     }
 
-    ~Field() {
-        delete world;
-        for (Tank* t : tanks) delete t;
-        delete background;
-    }
+    ~Field() { delete world; }
 
 private:
     // Ground and tanks, and with `themed` the backdrop, clouds and scoreboard.
@@ -147,23 +139,22 @@ private:
         std::srand(7);
         world = new World;
         if (themed) {
-            background = new Background(look->theme);
-            world->add(background, false);
-            world->add(look->scoreboard, false);
+            world->add(new Background(look->theme));
+            world->add(new Scoreboard(790, 7, look->players, 5));
             // As a match places its first clouds.
             for (int j = 0; j < look->theme->cloudsOnScreen; j++) {
                 Cloud* cloud = new Cloud(look->theme, j % look->theme->cloudsCount, false);
                 cloud->x = j * 800.0 / look->theme->cloudsOnScreen - 50;
-                world->add(cloud, true);
+                world->add(cloud);
             }
         }
         ground = new Terrain;
         for (double x : SITES) ground->flattenAt(x);
-        world->add(ground, true);
+        world->add(ground);
         for (int i = 0; i < 5; i++) {
             tanks[i] = new Tank(0.2f * i, 1 - 0.2f * i, 0.5f, 1, SITES[i], groundY(SITES[i]));
             tanks[i]->invulnerable = true;  // the blasts beside them must not end the scene
-            world->add(tanks[i], false);
+            world->add(tanks[i]);
         }
     }
 
@@ -173,7 +164,7 @@ private:
             const float* c = tanks[i]->lightColor;
             Shield* shield = new Shield(SITES[i], tanks[i]->y, c[0], c[1], c[2], c[3], 400);
             shield->elapsed = 150;
-            world->add(shield, true);
+            world->add(shield);
         }
         for (int i = 0; i < 20; i++) {
             double angle = 50 + 4 * i, power = 0.45 + 0.012 * i;
@@ -188,7 +179,7 @@ private:
             double x = 60 + 75 * i, y = groundY(x) + 4;
             Explosion* e = new Explosion(x, y, outer, 7, 100, 90, 1, 1, 1, 1);
             for (double age = 0; age < ageStep * i; age += STEP) e->update(STEP);
-            world->add(e, true);
+            world->add(e);
             addDebris(x, y, 10 * settings[SETTING_DEBRIS_DETAIL]);
         }
     }
@@ -209,18 +200,18 @@ public:
             for (double age = 0; age < 60; age += STEP)
                 trail->points.push_back(TrailPoint{shell->x - shell->vx * age, shell->y - shell->vy * age, age});
         }
-        world->add(shell, true);
-        world->add(trail, true);
+        world->add(shell);
+        world->add(trail);
         return shell;
     }
 
     void addDebris(double x, double y, int pieces) {
-        for (int d = 0; d < pieces; d++) world->add(new GroundDebris(x, y, 0.3), true);
+        for (int d = 0; d < pieces; d++) world->add(new GroundDebris(x, y, 0.3));
     }
 
     // Debris flung up all over the field until it holds `total` entities.
     void fillWithDebris(size_t total) {
-        while (world->allList().size() < total) {
+        while (allList(*world).size() < total) {
             double x = 20 + std::rand() % 760;
             addDebris(x, groundY(x) - std::rand() % 200, 1);
         }
@@ -292,7 +283,7 @@ void runFrames(benchmark::State& state, Make make) {
         }
         times.run(*field);
     }
-    state.counters["entities"] = static_cast<double>(field->world->allList().size());
+    state.counters["entities"] = static_cast<double>(allList(*field->world).size());
     delete field;
     times.report(state);
 }
@@ -333,7 +324,7 @@ void BM_ThemedLayer(benchmark::State& state) {
         return false;
     };
     std::vector<Entity*> layer;
-    for (Entity* e : field.world->drawList())
+    for (Entity* e : drawList(*field.world))
         if (inLayer(e)) layer.push_back(e);
     double cpu = 0;
     for (auto _ : state) {
@@ -387,7 +378,7 @@ void BM_TwentyShellsLand(benchmark::State& state) {
         state.PauseTiming();
         collide += t1 - t0;
         update += t2 - t1;
-        state.counters["entities"] = static_cast<double>(field->world->allList().size());
+        state.counters["entities"] = static_cast<double>(allList(*field->world).size());
         delete field;
         state.ResumeTiming();
     }
@@ -409,7 +400,7 @@ void BM_FiveWrecks(benchmark::State& state) {
             t->health = 1;
             Explosion* blast = new Explosion(t->x, t->y, 42, 7, 100, 90, 1, 1, 1, 1);
             blast->update(STEP);
-            field->world->add(blast, true);
+            field->world->add(blast);
         }
         state.ResumeTiming();
         field->step();
@@ -430,7 +421,7 @@ void BM_FullFieldOfDebris(benchmark::State& state) {
         state.PauseTiming();
         field.fillWithDebris(FULL_FIELD);
         int leaving = 0;
-        for (Entity* e : field.world->allList()) {
+        for (Entity* e : allList(*field.world)) {
             GroundDebris* d = dynamic_cast<GroundDebris*>(e);
             if (!d || d->y > 599) continue;
             d->y = 599.5;
@@ -443,10 +434,10 @@ void BM_FullFieldOfDebris(benchmark::State& state) {
         state.ResumeTiming();
         field.step();
     }
-    state.counters["entities"] = static_cast<double>(field.world->allList().size());
+    state.counters["entities"] = static_cast<double>(allList(*field.world).size());
 }
 
-// 30 pieces of debris added to and removed from a World that holds a field
+// 30 new pieces of debris added to and removed (deleted) from a World that holds a field
 // (ground, tanks, shells, trails, blasts) and debris up to range(0) entities.
 void BM_WorldAddRemove(benchmark::State& state) {
     useWorstSettings();
@@ -454,9 +445,9 @@ void BM_WorldAddRemove(benchmark::State& state) {
     std::srand(11);
     World world;
     Terrain* ground = new Terrain;
-    world.add(ground, true);
+    world.add(ground);
     std::vector<Entity*> kept;
-    for (size_t i = 0; world.allList().size() < crowd; i++) {
+    for (size_t i = 0; allList(world).size() < crowd; i++) {
         Entity* e;
         switch (i % 8) {
         case 0: e = new Bullet(i % 800, 100, 0, 0); break;
@@ -464,16 +455,14 @@ void BM_WorldAddRemove(benchmark::State& state) {
         case 2: e = new Shield(i % 800, 400, 1, 1, 1, 1, 40); break;
         default: e = new GroundDebris(i % 800, 400, 0.3); break;
         }
-        world.add(e, true);
+        world.add(e);
     }
-    std::vector<GroundDebris*> pieces;
-    for (int i = 0; i < 30; i++) pieces.push_back(new GroundDebris(400, 400, 0.3));
+    std::vector<GroundDebris*> pieces(30);
     for (auto _ : state) {
-        for (GroundDebris* d : pieces) world.add(d, false);
+        for (GroundDebris*& d : pieces) world.add(d = new GroundDebris(400, 400, 0.3));
         for (GroundDebris* d : pieces) world.remove(d);
     }
-    for (GroundDebris* d : pieces) delete d;
-    state.counters["entities"] = static_cast<double>(world.allList().size());
+    state.counters["entities"] = static_cast<double>(allList(world).size());
     state.SetItemsProcessed(state.iterations() * 60);
 }
 

@@ -85,7 +85,6 @@ int main(int argc, char** argv) {
 
     Player* shooter[1] = {newPlayer("Red", 1, 0, 0)};
     TargetMatch* target = new TargetMatch(shooter, 30, 4);
-    target->board = new TargetBoard;
     timed("target_result", [target] {
         Menu* screen = target->makeResults();
         target->waitForPlayers(screen, true);

@@ -9,7 +9,7 @@
 
 namespace tumblast {
 
-Background::Background(Theme* theme_) : Entity({TYPE_BACKGROUND, -1, 51, 100}), theme(theme_) {}
+Background::Background(Theme* theme_) : Entity(BACKGROUND_KEYS), theme(theme_) {}
 
 double Background::getSlideFactor() { return 1.0; }
 
@@ -26,7 +26,7 @@ void Background::update(double) {
     float r = randomFloat(0, 1);
     if (n == 0 || theme->cloudsCount < 1) return;
     double p = sum * theme->cloudsOnScreen / n;
-    if (r < p) world->add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), true), true);
+    if (r < p) world->add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), true));
 }
 
 void Background::draw() {

@@ -14,10 +14,9 @@ namespace tumblast {
 const Sprite* Bullet::bulletSprite = nullptr;
 const Sprite* Bullet::markerSprite = nullptr;
 const float Bullet::shellExplosionColor[4] = {1, 1, 1, 1};
-std::uint64_t Bullet::nextSerial = 1;
 
 Bullet::Bullet(double x_, double y_, double vx_, double vy_)
-    : Airborne({TYPE_BULLET, 50, 55, 40}), alive(true), serial(nextSerial++) {
+    : Airborne(BULLET_KEYS), alive(true) {
     x = x_;
     y = y_;
     vx = vx_;
@@ -51,9 +50,9 @@ void Bullet::onCollision(Entity* solid, Entity*) {
 
     const float* c = shellExplosionColor;
     double outer = 15 + 9 * settings[SETTING_BLAST_RADIUS];
-    world->add(new Explosion(x, y, outer, 7, 100, 90, c[0], c[1], c[2], c[3]), true);
+    world->add(new Explosion(x, y, outer, 7, 100, 90, c[0], c[1], c[2], c[3]));
     int pieces = 10 * settings[SETTING_DEBRIS_DETAIL];
-    for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.3), true);
+    for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.3));
     if (soundMixer) soundMixer->playSample(SND_BOOM, panAt(x), 0.2f, 1.0f);
 }
 

@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-
 #include "battlefield/airborne.h"
 
 namespace tumblast {
@@ -24,11 +22,6 @@ public:
     static const float shellExplosionColor[4];
 
     bool alive;
-    // Unique for the program's life, unlike the shell's address.
-    const std::uint64_t serial;
-
-private:
-    static std::uint64_t nextSerial;
 };
 
 }  // namespace tumblast

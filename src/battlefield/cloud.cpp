@@ -11,7 +11,7 @@
 namespace tumblast {
 
 Cloud::Cloud(Theme* theme_, int pictureIndex_, bool atRightEdge)
-    : Entity({TYPE_CLOUD, -1, 50, 90}), theme(theme_), pictureIndex(pictureIndex_) {
+    : Entity(CLOUD_KEYS), theme(theme_), pictureIndex(pictureIndex_) {
     const CloudImage& image = theme->clouds[pictureIndex];
     width = image.width;
     height = image.height;

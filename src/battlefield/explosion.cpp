@@ -15,7 +15,7 @@ const Sprite* Explosion::explosionFlameSprite = nullptr;
 
 Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadius_, double damage,
                      double duration_, float r, float g, float b, float a)
-    : Entity({TYPE_EXPLOSION, -1, 60, 45}), radius(0),
+    : Entity(EXPLOSION_KEYS), radius(0),
       outerRadius(outerRadius_),
       innerRadius(innerRadius_),
       damageNow(damage),
@@ -46,7 +46,6 @@ Explosion::Explosion(double x_, double y_, double outerRadius_, double innerRadi
 Explosion::~Explosion() { damaged.clear(); }
 
 bool Explosion::isAlive() { return duration > elapsed; }
-bool Explosion::isSolid() { return true; }
 
 void Explosion::update(double dt) {
     // The clock slows from rate 1 towards 0.3 as the blast ages.
@@ -71,8 +70,8 @@ bool Explosion::hitTest(double px, double py) {
 void Explosion::onCollision(Entity*, Entity* probe) {
     if (!(damageNow > 0)) return;
     if (!probe->isDamageable()) return;
-    if (std::find(damaged.begin(), damaged.end(), probe) != damaged.end()) return;
-    damaged.push_back(probe);
+    if (std::find(damaged.begin(), damaged.end(), probe->serial) != damaged.end()) return;
+    damaged.push_back(probe->serial);
     probe->damage(damageNow);
 }
 

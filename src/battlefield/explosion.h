@@ -1,5 +1,6 @@
 #pragma once
-#include <list>
+#include <cstdint>
+#include <vector>
 
 #include "framework/entity.h"
 
@@ -22,7 +23,6 @@ public:
     void draw() override;
     bool isAlive() override;
     void onCollision(Entity* solid, Entity* probe) override;
-    bool isSolid() override;
     bool hitTest(double x, double y) override;
 
     void updateRadius();
@@ -49,7 +49,9 @@ public:
     double flameSpin[MAX_FLAMES];
     double flameSize[MAX_FLAMES];
     int flameBlend[MAX_FLAMES];
-    std::list<Entity*> damaged;  // compared by identity only
+    // Those it has hit, by serial number: one that ends and another made at its
+    // address is still hit.
+    std::vector<std::uint64_t> damaged;
 };
 
 }  // namespace tumblast

@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "battlefield/entity_type.h"
 #include "framework/random.h"
 #include "framework/screen_size.h"
 #include "framework/sprite_batch.h"
 
 namespace tumblast {
 
-GroundDebris::GroundDebris(double x_, double y_, double speed) : Airborne({TYPE_NONE, -1, 0, 10}) {
+GroundDebris::GroundDebris(double x_, double y_, double speed) : Airborne(GROUND_DEBRIS_KEYS) {
     x = x_;
     y = y_;
     weight = 0.4;

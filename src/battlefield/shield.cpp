@@ -13,7 +13,7 @@ namespace tumblast {
 const Sprite* Shield::shieldSprite = nullptr;
 
 Shield::Shield(double x_, double y_, float r, float g, float b, float a, double life_)
-    : Entity({TYPE_SHIELD, -1, 50, 40}), color{r, g, b, a}, elapsed(0), life(life_) {
+    : Entity(SHIELD_KEYS), color{r, g, b, a}, elapsed(0), life(life_) {
     x = x_;
     y = y_;
     if (soundMixer) soundMixer->playSample(SND_SHIELD, panAt(x), 0.5f, 1.0f);
@@ -21,7 +21,6 @@ Shield::Shield(double x_, double y_, float r, float g, float b, float a, double 
 
 Shield::~Shield() { deflected.clear(); }
 
-bool Shield::isSolid() { return true; }
 void Shield::update(double dt) { elapsed += dt; }
 bool Shield::isAlive() { return life > elapsed; }
 

@@ -18,7 +18,6 @@ public:
     void draw() override;
     bool isAlive() override;
     void onCollision(Entity* solid, Entity* probe) override;
-    bool isSolid() override;
     bool hitTest(double x, double y) override;
 
     // 0 when raised, 1 at half its life, 0 again at the end.

@@ -31,7 +31,7 @@ double radians(double degrees) { return degrees * M_PI / 180; }
 }  // namespace
 
 Tank::Tank(float r, float g, float b, float a, double x_, double y_)
-    : Entity({TYPE_TANK, 10, 50, 50}), color{r, g, b, a},
+    : Entity(TANK_KEYS), color{r, g, b, a},
       lightColor{r / 2 + 0.5f, g / 2 + 0.5f, b / 2 + 0.5f, 1},
       smokeColor{1, 1, 1, 1},
       health(100),
@@ -47,10 +47,12 @@ Tank::Tank(float r, float g, float b, float a, double x_, double y_)
     tankCount++;
 }
 
-Tank::~Tank() { tankCount--; }
+Tank::~Tank() {
+    if (control && control->tank == this) control->tank = nullptr;
+    tankCount--;
+}
 
 bool Tank::isAlive() { return health > 0; }
-bool Tank::isSolid() { return true; }
 bool Tank::isDamageable() { return true; }
 
 void Tank::update(double dt) {
@@ -110,11 +112,11 @@ void Tank::fire() {
     if (world) {
         Bullet* shell = new Bullet(x + 20 * std::cos(a), y - 20 * std::sin(a), 2 * power * std::cos(a),
                                    -2 * power * std::sin(a));
-        world->add(shell, true);
+        world->add(shell);
         int detail = settings[SETTING_SMOKE_DETAIL];
         if (detail > 0) {
             const float* c = smokeColor;
-            world->add(new SmokeTrail(shell, 6.0 / detail, 60, c[0], c[1], c[2], c[3]), true);
+            world->add(new SmokeTrail(shell, 6.0 / detail, 60, c[0], c[1], c[2], c[3]));
         }
     }
     // The gun drifts away from the vertical while it recovers.
@@ -136,7 +138,7 @@ void Tank::raiseShield(double dt) {
     }
     if (world) {
         const float* c = lightColor;
-        world->add(new Shield(x, y, c[0], c[1], c[2], c[3], 20.0 * shieldTime), true);
+        world->add(new Shield(x, y, c[0], c[1], c[2], c[3], 20.0 * shieldTime));
     }
     state = TankState::Recovering;
     timer = 60 * settings[SETTING_DOWN_TIME];
@@ -156,13 +158,13 @@ void Tank::damage(double amount) {
     if (world) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", static_cast<int>(amount));
-        world->add(new TextFloat(x, y, text, 1, 0.5f, 0.5f, 1, 0.32), true);
+        world->add(new TextFloat(x, y, text, 1, 0.5f, 0.5f, 1, 0.32));
         if (wrecked) {
             // The wreck harms nobody: its blast carries no damage.
             const float* c = wreckExplosionColor;
-            world->add(new Explosion(x, y, 60, 0, 0, 400, c[0], c[1], c[2], c[3]), true);
+            world->add(new Explosion(x, y, 60, 0, 0, 400, c[0], c[1], c[2], c[3]));
             int pieces = 15 * settings[SETTING_DEBRIS_DETAIL];
-            for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.5), true);
+            for (int i = 0; i < pieces; i++) world->add(new GroundDebris(x, y, 0.5));
         }
     }
     if (wrecked && soundMixer) soundMixer->playSample(SND_BOOM, panAt(x), 0.2f, 1.0f);

@@ -10,7 +10,6 @@ enum class TankState : int { Sweeping = 0, Charging = 1, Recovering = 2, SlowCha
 
 // A player's gun on the field. It never moves: the gun sweeps by itself, and
 // the commands of its control charge and fire a shell or raise a shield.
-// The World holds tanks without owning them.
 class Tank : public Entity {
 public:
     Tank(float r, float g, float b, float a, double x, double y);
@@ -21,7 +20,6 @@ public:
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;
-    bool isSolid() override;
     bool hitTest(double px, double py) override;
     bool isDamageable() override;
     void damage(double amount) override;
@@ -43,7 +41,7 @@ public:
     double power;
     int sweepDir;
     bool invulnerable;
-    TankControl* control;  // not owned
+    TankControl* control;  // not owned; its link back is cleared when the tank ends
 
 private:
     void obey(TankCommand command, double dt);

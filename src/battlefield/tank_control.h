@@ -16,7 +16,7 @@ public:
     // Players delete their controls through this interface.
     virtual ~TankControl();
 
-    Tank* tank = nullptr;  // not owned; set for every new tank
+    Tank* tank = nullptr;  // not owned; set for every new tank, cleared as it ends
 };
 
 }  // namespace tumblast

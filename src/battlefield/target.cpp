@@ -11,7 +11,7 @@ namespace tumblast {
 
 const Sprite* Target::targetSprite = nullptr;
 
-Target::Target(double x_, World* world_, double size_) : Entity({TYPE_TARGET, 10, 50, 50}), size(size_) {
+Target::Target(double x_, World* world_, double size_) : Entity(TARGET_KEYS), size(size_) {
     x = x_;
     double ground = 0;
     if (world_) {
@@ -21,7 +21,6 @@ Target::Target(double x_, World* world_, double size_) : Entity({TYPE_TARGET, 10
     y = 590 - ground;
 }
 
-bool Target::isSolid() { return true; }
 bool Target::isDamageable() { return true; }
 
 // The fade counts update calls, not time.

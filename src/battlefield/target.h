@@ -15,7 +15,6 @@ public:
     void update(double dt) override;
     void draw() override;
     bool isAlive() override;
-    bool isSolid() override;
     bool hitTest(double px, double py) override;
     bool isDamageable() override;
     void damage(double amount) override;

@@ -54,7 +54,7 @@ double Terrain::clampSlope(double s) {
     return s;
 }
 
-Terrain::Terrain() : Entity({TYPE_TERRAIN, -1, -1, 60}) {
+Terrain::Terrain() : Entity(TERRAIN_KEYS) {
     x = 0;
     y = SCREEN_HEIGHT;
     heights[0] = randomFloat(100, 300);
@@ -69,7 +69,6 @@ Terrain::Terrain() : Entity({TYPE_TERRAIN, -1, -1, 60}) {
     }
 }
 
-bool Terrain::isSolid() { return true; }
 
 double Terrain::heightAt(double px) {
     // Outside the field the nearest edge height holds.

@@ -9,7 +9,6 @@ public:
     static constexpr int POINT_COUNT = 161;  // one height every 5 pixels, 0 to 800
 
     Terrain();
-    bool isSolid() override;
     bool hitTest(double x, double y) override;
     void draw() override;
 

@@ -1,11 +1,12 @@
 #include "battlefield/text_float.h"
 
+#include "battlefield/entity_type.h"
 #include "framework/font.h"
 
 namespace tumblast {
 
 TextFloat::TextFloat(double x_, double y_, const char* text_, float r, float g, float b, float a, double scale_)
-    : Entity({TYPE_NONE, -1, 1, 1}), alpha(1), text(text_), color{r, g, b, a}, scale(scale_) {
+    : Entity(TEXT_FLOAT_KEYS), alpha(1), text(text_), color{r, g, b, a}, scale(scale_) {
     x = x_;
     y = y_;
 }

@@ -22,7 +22,10 @@ public:
     void update(double dt) override;
     bool isAlive() override;
 
-    Airborne* source;  // not owned; null once it has died
+    // The followed entity, released once it has died or gone: the World resolves
+    // it, so the trail never reads a source that has ended, whatever the order
+    // of their updates.
+    Handle<Airborne> source;
     double minDistanceSquared;
     double maxAge;
     std::deque<TrailPoint> points;  // newest at the front

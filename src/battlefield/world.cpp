@@ -19,32 +19,35 @@ World::World()
       slideProgress(0) {}
 
 World::~World() {
-    for (Entity* e : all) {
+    // Taken out of every list first, so that nothing a destructor does finds a held entity half gone.
+    std::list<Entity*> held;
+    held.swap(all);
+    solid.clear();
+    byType.clear();
+    drawn.clear();
+    updated.clear();
+    probed.clear();
+    places.clear();
+    bySerial.clear();
+    doomed.clear();
+    for (Entity* e : held) {
         e->world = nullptr;
-        e->setHolder(nullptr);
+        delete e;
     }
-    for (Entity* e : owned) delete e;
 }
 
 World::Spot World::join(std::list<Entity*>& list, Entity* e) { return {&list, list.insert(list.end(), e)}; }
 
 World::Spot World::join(Runs& runs, int key, Entity* e) { return key < 0 ? Spot() : join(runs[key], e); }
 
-std::list<Entity*> World::flatten(const Runs& runs) {
-    std::list<Entity*> list;
-    for (const auto& run : runs) list.insert(list.end(), run.second.begin(), run.second.end());
-    return list;
-}
-
-bool World::add(Entity* e, bool own) {
+bool World::add(Entity* e) {
     auto [at, fresh] = places.try_emplace(e);
     if (!fresh) return false;
     Place& p = at->second;
     p.all = join(all, e);
     if (e->getType() != TYPE_NONE) p.typed = join(byType, e->getType(), e);
-    if (own) p.owned = join(owned, e);
     e->world = this;
-    e->setHolder(this);
+    bySerial[e->serial] = e;
     if (e->isSolid()) p.solid = join(solid, e);
     p.drawn = join(drawn, e->getDrawDepth(), e);
     p.updated = join(updated, e->getUpdateOrder(), e);
@@ -52,28 +55,33 @@ bool World::add(Entity* e, bool own) {
     return true;
 }
 
-// Taken out of the lists it was put in when added.
-bool World::takeOut(Entity* e, bool& wasOwned) {
-    auto at = places.find(e);
-    if (at == places.end()) return false;
-    Place p = at->second;
-    places.erase(at);
-    e->world = nullptr;
-    e->setHolder(nullptr);
-    for (Spot* s : {&p.all, &p.typed, &p.drawn, &p.updated, &p.probed, &p.solid, &p.owned})
-        if (s->list) s->list->erase(s->node);
-    wasOwned = p.owned.list != nullptr;
-    return true;
-}
-
+// Marked by its World link, which a pass checks before it visits an entity:
+// the list nodes a pass stands on stay until the sweep.
 void World::remove(Entity* e) {
-    bool wasOwned = false;
-    if (takeOut(e, wasOwned) && wasOwned) delete e;
+    if (!places.count(e) || !holds(e)) return;
+    e->world = nullptr;
+    doomed.push_back(e);
+    sweep();
 }
 
-void World::forget(Entity* e) {
-    bool wasOwned = false;
-    takeOut(e, wasOwned);
+void World::sweep() {
+    if (passes > 0) return;
+    std::vector<Entity*> gone;
+    gone.swap(doomed);
+    for (Entity* e : gone) {
+        auto at = places.find(e);
+        Place& p = at->second;
+        for (Spot* s : {&p.all, &p.typed, &p.drawn, &p.updated, &p.probed, &p.solid})
+            if (s->list) s->list->erase(s->node);
+        places.erase(at);
+        bySerial.erase(e->serial);
+        delete e;
+    }
+}
+
+Entity* World::find(std::uint64_t serial) const {
+    auto at = bySerial.find(serial);
+    return at != bySerial.end() && holds(at->second) ? at->second : nullptr;
 }
 
 void World::update(double dt) {
@@ -93,34 +101,42 @@ void World::update(double dt) {
             slideProgress += b;
         }
     }
+    if (stepObserver) stepObserver(dt);
+    // Nothing on the field moves while it is not fully shown.
+    if (slideState != SLIDE_SHOWN) return;
 
     // A run may grow, and runs may be made, during the pass: list and map
-    // iterators stay valid through insertion.
-    std::vector<Entity*> dead;
+    // iterators stay valid through insertion, and nothing is erased before the sweep.
+    passes++;
     for (auto& run : updated) {
         for (Entity* e : run.second) {
-            if (slideState != SLIDE_SHOWN && e->getType() != TYPE_MENU) continue;
+            if (!holds(e)) continue;
             if (e->isAlive()) {
                 e->update(dt);
                 if (e->isAlive()) continue;
             }
-            dead.push_back(e);
+            remove(e);
         }
     }
-    for (Entity* e : dead) remove(e);
+    passes--;
+    sweep();
 }
 
 void World::collide() {
+    passes++;
     for (auto& run : probed) {
         for (Entity* p : run.second) {
             for (Entity* s : solid) {
-                if (s->hitTest(p->x, p->y)) {
+                if (!holds(p)) break;
+                if (holds(s) && s->hitTest(p->x, p->y)) {
                     s->onCollision(s, p);
                     p->onCollision(s, p);
                 }
             }
         }
     }
+    passes--;
+    sweep();
 }
 
 void World::draw() {
@@ -159,12 +175,19 @@ void World::toggleSlide() {
 
 int World::countType(int type) {
     auto ofType = byType.find(type);
-    return ofType == byType.end() ? 0 : static_cast<int>(ofType->second.size());
+    if (ofType == byType.end()) return 0;
+    int n = 0;
+    for (Entity* e : ofType->second) n += holds(e);
+    return n;
 }
 
 std::list<Entity*> World::listType(int type) {
+    std::list<Entity*> list;
     auto ofType = byType.find(type);
-    return ofType == byType.end() ? std::list<Entity*>() : ofType->second;
+    if (ofType == byType.end()) return list;
+    for (Entity* e : ofType->second)
+        if (holds(e)) list.push_back(e);
+    return list;
 }
 
 }  // namespace tumblast

@@ -1,8 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "battlefield/entity_type.h"
 
@@ -11,19 +13,20 @@ namespace tumblast {
 enum SlideState { SLIDE_SHOWN = 0, SLIDE_HIDDEN = 1, SLIDE_OUT = 2, SLIDE_IN = 3 };
 
 // Holds the entities of one run of a match: orders, collides, updates, slides
-// and draws them. When it ends it deletes those it owns and lets go of the rest.
-class World final : public EntityHolder {
+// and draws them. It owns every entity it holds: one that dies or is removed
+// is deleted, and when the World ends it deletes all it still holds.
+class World final {
 public:
     World();
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // False, and nothing changes, when this World already holds e.
-    bool add(Entity* e, bool owned);
+    // Takes e over. False, and nothing changes, when this World already holds e.
+    bool add(Entity* e);
+    // Takes e out and deletes it. During a pass e is only marked: the pass
+    // passes over it from then on, and it goes when the pass ends.
     void remove(Entity* e);
-    // Takes out an entity that ends while held, without deleting it.
-    void forget(Entity* e) override;
     void collide();
     void update(double dt);
     void draw();
@@ -31,15 +34,15 @@ public:
     void toggleSlide();
     int countType(int type);
     std::list<Entity*> listType(int type);
+    // The entity a handle links to while this World holds it, else null.
+    template <class T>
+    T* find(Handle<T> h) const {
+        return static_cast<T*>(find(h.serial));
+    }
 
-    // Read-only views, in the order of adding.
-    const std::list<Entity*>& allList() const { return all; }
-    const std::list<Entity*>& ownedList() const { return owned; }
-    const std::list<Entity*>& solidList() const { return solid; }
-    // Copies, highest key first.
-    std::list<Entity*> drawList() const { return flatten(drawn); }
-    std::list<Entity*> updateList() const { return flatten(updated); }
-    std::list<Entity*> probeList() const { return flatten(probed); }
+    // Told of every update pass once the slide has stepped, before anything on
+    // the field moves: a way to watch the World step by step from outside.
+    std::function<void(double dt)> stepObserver;
 
     double gravity;
     double friction;
@@ -48,6 +51,9 @@ public:
     double slideProgress;
 
 private:
+    // Reads the lists from outside (tests/support).
+    friend struct WorldViews;
+
     using Node = std::list<Entity*>::iterator;
     // One run per key, each in the order of adding: walking the runs from the
     // highest key is the sorted order, and an entity added during the walk is
@@ -62,19 +68,24 @@ private:
     };
     // Where an entity stands in each list, found once when it is added.
     struct Place {
-        Spot all, owned, solid, typed, drawn, updated, probed;
+        Spot all, solid, typed, drawn, updated, probed;
     };
 
-    // Takes e out of every list that holds it; false when it held nothing.
-    bool takeOut(Entity* e, bool& wasOwned);
+    Entity* find(std::uint64_t serial) const;
+    // Whether e is held and not marked to go.
+    bool holds(const Entity* e) const { return e->world == this; }
+    // Deletes what was marked to go, once no pass is under way.
+    void sweep();
     static Spot join(std::list<Entity*>& list, Entity* e);
     // Joins the run of key, or nothing when key is below 0.
     static Spot join(Runs& runs, int key, Entity* e);
-    static std::list<Entity*> flatten(const Runs& runs);
 
-    std::list<Entity*> all, owned, solid;
+    std::list<Entity*> all, solid;
     Runs byType, drawn, updated, probed;
     std::unordered_map<Entity*, Place> places;
+    std::unordered_map<std::uint64_t, Entity*> bySerial;
+    std::vector<Entity*> doomed;  // marked to go, in the order marked
+    int passes = 0;               // passes under way
 };
 
 }  // namespace tumblast

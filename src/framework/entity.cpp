@@ -4,18 +4,19 @@
 
 namespace tumblast {
 
-Entity::Entity(const EntityKeys& keys_) : keys(keys_) {}
-
-Entity::~Entity() {
-    if (holder) holder->forget(this);
+namespace {
+std::uint64_t nextSerial = 1;
 }
+
+Entity::Entity(const EntityKeys& keys_) : serial(nextSerial++), keys(keys_) {}
+
+Entity::~Entity() = default;
 
 // Only reached by a kind that joins the update list without an update of its own.
 void Entity::update(double) { showMessage("Ouch!"); }
 void Entity::draw() {}
 bool Entity::isAlive() { return true; }
 void Entity::onCollision(Entity*, Entity*) {}
-bool Entity::isSolid() { return false; }
 bool Entity::hitTest(double, double) { return false; }
 bool Entity::isDamageable() { return false; }
 void Entity::damage(double) {}

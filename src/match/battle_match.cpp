@@ -26,19 +26,16 @@ const char* const PRESS_TO_CONTINUE = "Everyone, please press your controllers t
 }  // namespace
 
 BattleMatch::BattleMatch(Player** players_, int count, int roundsToWin_)
-    : Match(players_, count), roundsToWin(roundsToWin_), tanks(new Tank*[count > 0 ? count : 1]()) {}
+    : Match(players_, count), roundsToWin(roundsToWin_), tanks(new Handle<Tank>[count > 0 ? count : 1]()) {}
 
-BattleMatch::~BattleMatch() {
-    delete[] tanks;
-    delete scoreboard;
-}
+BattleMatch::~BattleMatch() { delete[] tanks; }
 
 void BattleMatch::run() {
     // The field is spread over playerCount - 1 gaps, and a shuffle needs two to exchange.
     if (playerCount < 2) return;
     for (int round = 1;; round++) {
         int result = playRound();
-        Player* winner = result == ROUND_FINISHED ? awardRoundWinner() : nullptr;
+        Player* winner = roundWinner;
         for (int i = 0; i < playerCount; i++) {
             if (players[i]->wins >= roundsToWin) {
                 showFinalStandings(round);
@@ -53,25 +50,30 @@ int BattleMatch::playRound() {
     FieldRun round;
     round.left = ROUND_LEFT;
     round.musicFirst = true;
-    round.board = [this] {
-        if (!scoreboard) scoreboard = new Scoreboard(790, 7, players, playerCount);
-        return scoreboard;
-    };
+    round.board = [this] { return scoreboard = new Scoreboard(790, 7, players, playerCount); };
     round.place = [this](double) {
         shufflePlayers();
         for (int i = 0; i < playerCount; i++) {
             double centre = 100 + (SCREEN_WIDTH - 200.0) * i / (playerCount - 1);
             float x = randomFloat(static_cast<float>(centre - 10), static_cast<float>(centre + 10));
             terrain->flattenAt(x);
-            tanks[i] = players[i]->createTank();
-            tanks[i]->x = x;
-            tanks[i]->y = 594 - terrain->heightAt(x);
-            world->add(tanks[i], false);
+            Tank* t = players[i]->createTank();
+            t->x = x;
+            t->y = 594 - terrain->heightAt(x);
+            world->add(t);
+            tanks[i] = handleTo(t);
         }
     };
     round.afterUpdate = [this](double, bool, int& result) {
         if (isRoundOver()) result = ROUND_FINISHED;
     };
+    // The survivor is read from its tank while the World still holds it.
+    round.ended = [this](int result) {
+        if (result == ROUND_FINISHED) roundWinner = awardRoundWinner();
+        for (int i = 0; i < playerCount; i++) tanks[i] = Handle<Tank>();
+        scoreboard = nullptr;
+    };
+    roundWinner = nullptr;
     return runField(round);
 }
 
@@ -86,16 +88,18 @@ void BattleMatch::shufflePlayers() {
     }
 }
 
+Tank* BattleMatch::tank(int i) const { return world ? world->find(tanks[i]) : nullptr; }
+
 bool BattleMatch::isRoundOver() {
     int alive = 0;
     for (int i = 0; i < playerCount; i++)
-        if (tanks[i] && tanks[i]->isAlive()) alive++;
+        if (tank(i) && tank(i)->isAlive()) alive++;
     return alive <= 1 && world->countType(TYPE_BULLET) == 0 && world->countType(TYPE_EXPLOSION) == 0;
 }
 
 Player* BattleMatch::awardRoundWinner() {
     for (int i = 0; i < playerCount; i++) {
-        if (tanks[i] && tanks[i]->isAlive()) {
+        if (tank(i) && tank(i)->isAlive()) {
             players[i]->wins++;
             return players[i];
         }

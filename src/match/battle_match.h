@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/entity.h"
 #include "match/match.h"
 
 namespace tumblast {
@@ -21,7 +22,8 @@ public:
     ~BattleMatch();
 
     void run();
-    // ROUND_FINISHED, or ROUND_LEFT on Esc or when the theme cannot be loaded.
+    // ROUND_FINISHED, or ROUND_LEFT on Esc or when the theme cannot be loaded;
+    // a finished round has been awarded to roundWinner.
     int playRound();
     // False when the quit request ended it.
     bool showRoundResult(int round, Player* winner);
@@ -40,8 +42,13 @@ public:
     Player* awardRoundWinner();
 
     int roundsToWin;
-    Tank** tanks;  // entry i is the tank of players[i] this round; the tanks are the players'
-    Scoreboard* scoreboard = nullptr;
+    // The tank of players[i] while the round's World holds it: a wreck is gone
+    // once the World's pass in which it fell has ended.
+    Tank* tank(int i) const;
+
+    Handle<Tank>* tanks;  // entry i links to the tank of players[i] this round
+    Scoreboard* scoreboard = nullptr;  // the round's
+    Player* roundWinner = nullptr;  // of the last round played, null for nobody
 
 private:
 };

@@ -28,12 +28,14 @@ TankCommand DroneControl::poll(double dt) {
     angleAtLastPoll = tank->angle;
     lastStep = dt;
     if (tank->world->countType(TYPE_TANK) == 1) return TankCommand::None;
-    if (!target || !target->isAlive()) {
+    Tank* aimedAt = targetTank();
+    if (!aimedAt || !aimedAt->isAlive()) {
         chooseTarget();
-        if (!target) return TankCommand::None;
+        aimedAt = targetTank();
+        if (!aimedAt) return TankCommand::None;
     }
     if (!solved) {
-        aimStep(target->x);
+        aimStep(aimedAt->x);
         if (!solved) return TankCommand::None;
     }
     if (!planned) planShot();
@@ -60,28 +62,32 @@ bool DroneControl::isReady() {
     shotsAtTarget = 0;
     solved = false;
     planned = false;
-    target = nullptr;
+    target = Handle<Tank>();
     return true;
 }
 
+Tank* DroneControl::targetTank() const { return tank && tank->world ? tank->world->find(target) : nullptr; }
+
 void DroneControl::chooseTarget() {
-    target = nullptr;
+    target = Handle<Tank>();
     // A charge already begun still ends in its planned shot.
     if (planned && tank->state != TankState::Charging) planned = false;
     solved = false;
     shotsAtTarget = 0;
 
     double best = 100000000;
+    Tank* nearest = nullptr;
     for (Entity* e : tank->world->listType(TYPE_TANK)) {
         if (e == tank || !e->isAlive()) continue;
         double dx = e->x - tank->x, dy = e->y - tank->y;
         double d = dx * dx + dy * dy;
         if (d < best) {
             best = d;
-            target = static_cast<Tank*>(e);
+            nearest = static_cast<Tank*>(e);
         }
     }
-    if (target) aimAngle = target->x < tank->x ? 155 : 25;
+    target = handleTo(nearest);
+    if (nearest) aimAngle = nearest->x < tank->x ? 155 : 25;
 }
 
 void DroneControl::aimStep(double targetX) {

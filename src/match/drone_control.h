@@ -1,5 +1,6 @@
 #pragma once
 #include "battlefield/tank_control.h"
+#include "framework/entity.h"
 #include "match/power_interval.h"
 
 namespace tumblast {
@@ -17,6 +18,8 @@ public:
     bool isReady() override;
 
     void chooseTarget();
+    // The tank aimed at while the World of the control's own tank holds it, else null.
+    Tank* targetTank() const;
     void aimStep(double targetX);
     PowerInterval searchPower(double targetX, double angle, double tolerance, PowerInterval interval);
 
@@ -32,7 +35,8 @@ public:
     double aimPower = -1;
     double plannedAngle = 0;
     double plannedPower = 0;
-    Tank* target = nullptr;  // not owned
+    // Resolved by the World, so a target gone with an ended round reads as none.
+    Handle<Tank> target;
     // The gun's angle at the previous poll, whether the tank swept from it in
     // the update since, and that update's step.
     double angleAtLastPoll = 0;

@@ -40,7 +40,6 @@ Match::Match(Player** players_, int count)
     : timer(new FrameTimer(screenTimer(MATCH_WAIT))), players(players_), playerCount(count) {}
 
 Match::~Match() {
-    delete background;
     delete theme;
     for (int i = 0; i < playerCount; i++) delete players[i];
     delete timer;
@@ -84,15 +83,15 @@ bool Match::waitForPlayers(Menu* screen, bool anyKeySkips) {
 
 int Match::runField(const FieldRun& mode) {
     double pace = 1 + 0.5 * settings[SETTING_SPEED];
-    if (!loadBackdrop(theme, background)) return mode.left;
-    Entity* board = mode.board();
+    if (!loadTheme(theme)) return mode.left;
 
     world = new World;
+    background = new Background(theme);
     terrain = new Terrain;
     world->setSlideState(SLIDE_HIDDEN);
-    world->add(background, false);
-    world->add(board, false);
-    world->add(terrain, true);
+    world->add(background);
+    world->add(mode.board());
+    world->add(terrain);
     mode.place(pace);
     addClouds(world, theme);
     if (mode.placeLate) mode.placeLate();
@@ -123,9 +122,10 @@ int Match::runField(const FieldRun& mode) {
     if (!runFrames(*timer, run)) result = mode.left;
     slideOut(world, mode.musicFirst);
 
-    // The World lets go of what it does not own as it ends.
+    if (mode.ended) mode.ended(result);
     delete world;
     world = nullptr;
+    background = nullptr;
     terrain = nullptr;
     return result;
 }
@@ -156,16 +156,11 @@ void Match::setMusicFromSlide(World* world) {
     if (soundMixer) soundMixer->setMusicLevel(static_cast<int>(p * p * 100));
 }
 
-bool Match::loadBackdrop(Theme*& theme, Background*& background) {
-    if (!theme) {
-        theme = Theme::load("greens");
-        if (!theme) {
-            showMessage("Unable to load theme.");
-            return false;
-        }
-    }
-    if (!background) background = new Background(theme);
-    return true;
+bool Match::loadTheme(Theme*& theme) {
+    if (theme) return true;
+    theme = Theme::load("greens");
+    if (!theme) showMessage("Unable to load theme.");
+    return theme != nullptr;
 }
 
 void Match::addClouds(World* world, Theme* theme) {
@@ -174,7 +169,7 @@ void Match::addClouds(World* world, Theme* theme) {
         int picture = randomInt(0, theme->cloudsCount - 1);
         Cloud* cloud = new Cloud(theme, picture, false);
         cloud->x = randomFloat(-20, 20) + j * static_cast<double>(SCREEN_WIDTH) / theme->cloudsOnScreen - 50;
-        world->add(cloud, true);
+        world->add(cloud);
     }
 }
 

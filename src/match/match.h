@@ -14,7 +14,7 @@ class Player;
 
 // What a mode adds to the one run of the field that both modes share.
 struct FieldRun {
-    // The board shown over the field, made on the first run; the mode keeps it.
+    // The board shown over the field, made for each run; the mode keeps a view of it.
     std::function<Entity*()> board;
     // The mode's own entities, the fresh terrain at hand, added before the clouds,
     // given the pace of game time to real time while the field is shown.
@@ -23,6 +23,8 @@ struct FieldRun {
     std::function<void()> placeLate;
     // In each step, after the World's update and after the keys: may set the result.
     std::function<void(double dt, bool shown, int& result)> afterUpdate, afterKeys;
+    // Once the field has slid away, before its World ends: the last look at what it held.
+    std::function<void(int result)> ended;
     int left = 0;             // the result on Esc, on the quit request and without a theme
     bool musicFirst = false;  // the slide-out sets the music before each update
 };
@@ -43,10 +45,10 @@ public:
     // has hidden again. The caller builds and deletes the screen. The screen's
     // timer rests while it waits. False when the quit request ended it.
     bool waitForPlayers(Menu* screen, bool anyKeySkips);
-    // One run of the field: the backdrop loaded once per match, a fresh World
-    // holding the background, the board, a fresh terrain (the World's), the
-    // mode's entities and the clouds; slid in, stepped until a result is set
-    // (P pauses, Esc leaves), slid out and ended. Returns the result.
+    // One run of the field: the theme loaded once per match, a fresh World
+    // holding a fresh background, board and terrain, the mode's entities and
+    // the clouds; slid in, stepped until a result is set (P pauses, Esc
+    // leaves), slid out and ended with all it held. Returns the result.
     int runField(const FieldRun& mode);
     // Slides the field away at the fixed pace until it is hidden, the music
     // following (set before or after each step's update); false when the quit
@@ -56,9 +58,9 @@ public:
     static void drawFrame(World* world);
     // The menu music is silent while the field is shown and full while it is away.
     static void setMusicFromSlide(World* world);
-    // Loads the theme "greens" and its background once per match; false (after
-    // the messages) when the theme cannot be had.
-    static bool loadBackdrop(Theme*& theme, Background*& background);
+    // Loads the theme "greens" once per match; false (after the messages) when
+    // it cannot be had.
+    static bool loadTheme(Theme*& theme);
     // The theme's clouds spread across the sky, when the clouds setting is on.
     static void addClouds(World* world, Theme* theme);
 
@@ -66,9 +68,10 @@ public:
     Player** players;
     int playerCount;
     Theme* theme = nullptr;
+    // The current run's; the entities are the World's, seen while it holds them.
+    World* world = nullptr;
     Background* background = nullptr;
-    World* world = nullptr;      // the current run's
-    Terrain* terrain = nullptr;  // the current run's, the World's
+    Terrain* terrain = nullptr;
 };
 
 }  // namespace tumblast

@@ -7,7 +7,7 @@ class Tank;
 class TankControl;
 
 // One participant of a match: its name and colour, the control that steers
-// its tanks, its current tank and its round wins.
+// its tanks and its round wins.
 class Player {
 public:
     // The control is owned from here on; it may also be given later.
@@ -16,14 +16,13 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    // Replaces the current tank with a new one at (0, 0), linked to the control
-    // both ways. The player keeps owning it; the caller places it.
+    // A new tank at (0, 0) in the player's colour, linked to the control both
+    // ways; the caller places it and hands it to the World, which owns it.
     Tank* createTank();
 
     std::string name;
     float r, g, b, a;
     TankControl* control;
-    Tank* tank = nullptr;
     int wins = 0;  // rounds won in battle mode, targets destroyed in target mode
 };
 

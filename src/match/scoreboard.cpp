@@ -1,12 +1,13 @@
 #include "match/scoreboard.h"
 
+#include "battlefield/entity_type.h"
 #include "framework/font.h"
 #include "match/player.h"
 
 namespace tumblast {
 
 Scoreboard::Scoreboard(double x_, double y_, Player** players_, int playerCount_)
-    : Entity({TYPE_NONE, -1, -1, 1}), players(players_), playerCount(playerCount_) {
+    : Entity(BOARD_KEYS), players(players_), playerCount(playerCount_) {
     x = x_;
     y = y_;
 }

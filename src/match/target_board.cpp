@@ -1,10 +1,11 @@
 #include "match/target_board.h"
 
+#include "battlefield/entity_type.h"
 #include "framework/font.h"
 
 namespace tumblast {
 
-TargetBoard::TargetBoard() : Entity({TYPE_NONE, -1, -1, 1}) {
+TargetBoard::TargetBoard(const int& hits_, const int& shots_) : Entity(BOARD_KEYS), hits(hits_), shots(shots_) {
     x = 790;
     y = 7;
 }

@@ -4,17 +4,18 @@
 namespace tumblast {
 
 // The counts of target mode at the top right: targets hit, shots fired and
-// the accuracy. Never updated; the target match writes the counts.
+// the accuracy. Never updated; it shows the counts the target match keeps.
 class TargetBoard : public Entity {
 public:
-    TargetBoard();
+    // The counts are read at every draw; they outlive the board.
+    TargetBoard(const int& hits, const int& shots);
     ~TargetBoard() override = default;
 
     void draw() override;
     double getSlideFactor() override;
 
-    int hits = 0;
-    int shots = 0;
+    const int& hits;
+    const int& shots;
 };
 
 }  // namespace tumblast

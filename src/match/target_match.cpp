@@ -25,7 +25,7 @@ namespace tumblast {
 TargetMatch::TargetMatch(Player** players_, double totalSeconds, double bonusSeconds)
     : Match(players_, 1), totalTime(totalSeconds * 100), bonusTime(bonusSeconds * 100) {}
 
-TargetMatch::~TargetMatch() { delete board; }
+TargetMatch::~TargetMatch() = default;
 
 void TargetMatch::run() {
     if (playMatch() == RUN_TIME_UP) showResults();
@@ -35,10 +35,7 @@ int TargetMatch::playMatch() {
     TankState lastState = TankState::Sweeping;
     FieldRun run;
     run.left = RUN_LEFT;
-    run.board = [this] {
-        if (!board) board = new TargetBoard;
-        return board;
-    };
+    run.board = [this] { return board = new TargetBoard(hits, shots); };
     run.place = [this](double pace) {
         terrain->flattenAt(SCREEN_WIDTH / 2);
         tank = players[0]->createTank();
@@ -46,17 +43,12 @@ int TargetMatch::playMatch() {
         tank->invulnerable = true;
         tank->y = SCREEN_HEIGHT - 6 - terrain->heightAt(SCREEN_WIDTH / 2);
         timeCounter = new TimeCounter(totalTime, pace);
-        world->add(tank, false);
-        world->add(timeCounter, true);
+        world->add(tank);
+        world->add(timeCounter);
     };
     run.placeLate = [this] {
-        for (Target*& t : targets) t = nullptr;
-        for (int j = 0; j < 3; j++) {
-            double x = randomTargetX();
-            targets[j] = new Target(x, world, 40);
-            counted[j] = false;
-            world->add(targets[j], false);
-        }
+        for (TargetSlot& slot : slots) slot = TargetSlot();
+        for (int j = 0; j < 3; j++) placeTarget(j, randomTargetX());
         elapsed = 0;
     };
     // The clock runs only while the field is shown.
@@ -71,19 +63,26 @@ int TargetMatch::playMatch() {
         }
         // Every release of a charge is a shot, whether it fired or raised a shield.
         if (tank->state != lastState) {
-            if (lastState == TankState::Charging) board->shots++;
+            if (lastState == TankState::Charging) shots++;
             lastState = tank->state;
         }
         if (result == 0) checkTargets();
     };
-    int result = runField(run);
+    run.ended = [this](int) {
+        tank = nullptr;
+        board = nullptr;
+        timeCounter = nullptr;
+        for (TargetSlot& slot : slots) slot = TargetSlot();
+    };
+    return runField(run);
+}
 
-    timeCounter = nullptr;
-    for (Target*& t : targets) {
-        delete t;
-        t = nullptr;
-    }
-    return result;
+Target* TargetMatch::target(int i) const { return world ? world->find(slots[i].target) : nullptr; }
+
+void TargetMatch::placeTarget(int i, double x) {
+    Target* t = new Target(x, world, 40);
+    slots[i] = TargetSlot{handleTo(t), t->x, t->y, false};
+    world->add(t);
 }
 
 double TargetMatch::randomTargetX() {
@@ -91,48 +90,47 @@ double TargetMatch::randomTargetX() {
         int side = randomInt(0, 1);
         double x = side == 1 ? randomFloat(550, 750) : randomFloat(50, 250);
         bool clear = true;
-        for (Target* t : targets)
-            if (t && std::fabs(t->x - x) < 40) clear = false;
+        for (const TargetSlot& slot : slots)
+            if (slot.target != Handle<Target>() && std::fabs(slot.x - x) < 40) clear = false;
         if (clear) return x;
     }
 }
 
 void TargetMatch::checkTargets() {
     for (int i = 0; i < 3; i++) {
-        Target* target = targets[i];
-        if (target->hit && !counted[i]) {
-            counted[i] = true;
+        TargetSlot& slot = slots[i];
+        Target* t = target(i);
+        // Only a destroyed target ends, so one the World has let go of was hit.
+        if ((!t || t->hit) && !slot.counted) {
+            slot.counted = true;
             players[0]->wins++;
             totalTime += bonusTime;
             timeCounter->total += bonusTime;
-            board->hits++;
+            hits++;
         }
-        if (target->isAlive()) continue;
+        if (t && t->isAlive()) continue;
 
         if (totalTime < 360000) {
             std::string text = format("+%d SEC", static_cast<int>(bonusTime / 100));
-            world->add(new TextFloat(target->x, target->y, text.c_str(), 0, 1, 0, 1, 0.25), true);
+            world->add(new TextFloat(slot.x, slot.y, text.c_str(), 0, 1, 0, 1, 0.25));
         }
         // Chosen while the finished target still holds its slot, so the new one keeps away from its place too.
         double x = randomTargetX();
-        // The World drops a dead target in its update pass; should it still hold one, it lets go first.
-        if (target->world) world->remove(target);
-        delete target;
-        targets[i] = new Target(x, world, 40);
-        counted[i] = false;
-        world->add(targets[i], false);
+        // The World ends a dead target in its update pass; one found dead before that goes now.
+        if (t) world->remove(t);
+        placeTarget(i, x);
     }
 }
 
 Menu* TargetMatch::makeResults() {
     Menu* menu = new Menu(SCREEN_WIDTH / 2, SCREEN_HEIGHT / 2);
-    double accuracy = board->shots != 0 ? board->hits * 100 / static_cast<double>(board->shots) : 0;
+    double accuracy = shots != 0 ? hits * 100 / static_cast<double>(shots) : 0;
     menu->addOption(makeTextLine("Time's up!", 0, 40, 0.8, 1, 1, 1, 1), {0, 40, TRANSITION_SLIDE_TOP},
                     {0, 30, TRANSITION_ZOOM});
     menu->addOptionStaggered(makeTextLine(
         format("After %d seconds, your results are:", static_cast<int>(totalTime / 100)), 15, 45, 0.4, 1, 1, 1, 1));
     menu->addOptionStaggered(makeTextLine(format("%d destroyed targets", players[0]->wins), 20, 20, 0.6, 1, 1, 0, 1));
-    menu->addOptionStaggered(makeTextLine(format("%d shots fired", board->shots), 20, 20, 0.6, 1, 0.9f, 0, 1));
+    menu->addOptionStaggered(makeTextLine(format("%d shots fired", shots), 20, 20, 0.6, 1, 0.9f, 0, 1));
     menu->addOptionStaggered(makeTextLine(format("%.1lf%% accuracy", accuracy), 20, 20, 0.6, 1, 0.8f, 0, 1));
     menu->addOption(makeTextLine("Press something to continue.", 45, 0, 0.3, 1, 1, 1, 1),
                     {40, 40, TRANSITION_SLIDE_BOTTOM}, {40, 30, TRANSITION_ZOOM});

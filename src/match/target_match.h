@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/entity.h"
 #include "match/match.h"
 
 namespace tumblast {
@@ -34,17 +35,29 @@ public:
     Menu* makeResults();
     // Within 50..250 or 550..750 and 40 pixels or more from every target in its slots.
     double randomTargetX();
+    // The target standing in slot i; null once it has gone, and outside a run.
+    Target* target(int i) const;
 
-    bool counted[3] = {false, false, false};
-    Tank* tank = nullptr;  // the player's
-    Target* targets[3] = {nullptr, nullptr, nullptr};
+    // One of the three places a target stands in.
+    struct TargetSlot {
+        Handle<Target> target;  // the World's; null before the run's first target
+        double x = 0, y = 0;    // where it stands, kept for its replacement
+        bool counted = false;   // its destruction has been counted
+    };
+    TargetSlot slots[3];
+    // Views of the current run's World; the tank, invulnerable, is never wrecked.
+    Tank* tank = nullptr;
     TargetBoard* board = nullptr;
-    TimeCounter* timeCounter = nullptr;  // the World's
+    TimeCounter* timeCounter = nullptr;
+    int hits = 0;   // targets destroyed, as the board shows them
+    int shots = 0;  // releases of a charge
     double elapsed = 0;  // centiseconds of real time played while the field was shown
     double totalTime;    // centiseconds granted, bonuses included
     double bonusTime;    // centiseconds per destroyed target
 
 private:
+    // A new target at x in slot i, not counted yet.
+    void placeTarget(int i, double x);
 };
 
 }  // namespace tumblast

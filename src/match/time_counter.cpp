@@ -2,13 +2,14 @@
 
 #include <cmath>
 
+#include "battlefield/entity_type.h"
 #include "framework/font.h"
 #include "framework/sound_mixer.h"
 
 namespace tumblast {
 
 TimeCounter::TimeCounter(double total_, double timeFactor_)
-    : Entity({TYPE_NONE, -1, 5, 5}), total(total_), timeFactor(timeFactor_) {
+    : Entity(TIME_COUNTER_KEYS), total(total_), timeFactor(timeFactor_) {
     x = 24;
     y = 20;
 }

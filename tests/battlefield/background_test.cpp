@@ -41,16 +41,16 @@ struct HandMadeTheme : Theme {
 
 // A World holding the background and clouds at the given x.
 struct Sky {
-    explicit Sky(Theme* theme, std::vector<double> xs) : background(theme) {
-        world.add(&background, false);
+    explicit Sky(Theme* theme, std::vector<double> xs) : background(*new Background(theme)) {
+        world.add(&background);
         for (double x : xs) {
             Cloud* cloud = new Cloud(theme, 0, true);
             cloud->x = x;
-            world.add(cloud, true);
+            world.add(cloud);
         }
     }
     World world;
-    Background background;
+    Background& background;
 };
 
 TEST(Background, StandsAtTheTopLeftWithItsTheme) {
@@ -103,7 +103,7 @@ TEST(Background, ASpawnedCloudComesInFromTheRight) {
     EXPECT_EQ(cloud->x, 801);
     EXPECT_FLOAT_EQ(cloud->y, 300 - 30);
     EXPECT_FLOAT_EQ(cloud->speed, -0.02);
-    // Owned by the World: drifting off the left edge deletes it.
+    // Its World's: drifting off the left edge deletes it.
     cloud->speed = -100;
     sky.world.update(10);
     EXPECT_EQ(sky.world.countType(TYPE_CLOUD), 0);
@@ -200,18 +200,17 @@ TEST(Background, GreensWithCloudsAndTargets) {
     std::srand(3);
     {
         World world;
-        Background background(theme);
-        world.add(&background, false);
+        world.add(new Background(theme));
         // As a match places its first clouds.
         for (int i = 0; i < theme->cloudsOnScreen; i++)
-            world.add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), false), true);
+            world.add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), false));
         Terrain* ground = new Terrain;
         for (double& h : ground->heights) h = 150;
-        world.add(ground, true);
+        world.add(ground);
         std::vector<Target*> targets;
         for (double x : {150.0, 400.0, 650.0}) {
             Target* target = new Target(x, &world, 40);
-            world.add(target, true);
+            world.add(target);
             targets.push_back(target);
         }
         for (int i = 0; i < 41; i++) {

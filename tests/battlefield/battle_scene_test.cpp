@@ -16,6 +16,7 @@
 #include "battlefield/world.h"
 #include "battlefield_test_support.h"
 #include "support/test_support.h"
+#include "support/world_views.h"
 
 using namespace tumblast;
 
@@ -56,8 +57,8 @@ protected:
         double cx = s.site, cy = 594 - ground.heightAt(s.site);
         Bullet* shell = new Bullet(cx + 20 * std::cos(a), cy - 20 * std::sin(a), 2 * s.power * std::cos(a),
                                    -2 * s.power * std::sin(a));
-        world.add(shell, true);
-        world.add(new SmokeTrail(shell, 6.0 / settings[SETTING_SMOKE_DETAIL], 60, 1, 1, 1, 1), true);
+        world.add(shell);
+        world.add(new SmokeTrail(shell, 6.0 / settings[SETTING_SMOKE_DETAIL], 60, 1, 1, 1, 1));
     }
 
     test::SettingsGuard guard;
@@ -69,7 +70,7 @@ TEST_F(BattleScene, ShellsFlyExplodeAndSmokeOnTheField) {
     Terrain* ground = new Terrain;
     const double sites[] = {90, 300, 500, 710};
     for (double x : sites) ground->flattenAt(x);
-    world.add(ground, true);
+    world.add(ground);
 
     // One shot every 25 centiseconds, the sites in turn, steep and flat ones mixed.
     std::vector<Shot> shots;
@@ -82,14 +83,14 @@ TEST_F(BattleScene, ShellsFlyExplodeAndSmokeOnTheField) {
     double time = 0;
     for (int step = 0; step < 1000; step++) {
         while (next < shots.size() && shots[next].time <= time) fire(world, *ground, shots[next++]);
-        if (time == 1580) world.add(new Shield(300, 594 - ground->heightAt(300), 0.6f, 0.8f, 1, 1, 40), true);
+        if (time == 1580) world.add(new Shield(300, 594 - ground->heightAt(300), 0.6f, 0.8f, 1, 1, 40));
         int before = world.countType(TYPE_EXPLOSION);
         world.collide();
         explosionsSeen += std::max(0, world.countType(TYPE_EXPLOSION) - before);
         world.update(dt);
         time += dt;
         int debris = 0;
-        for (Entity* e : world.allList()) debris += dynamic_cast<GroundDebris*>(e) != nullptr;
+        for (Entity* e : allList(world)) debris += dynamic_cast<GroundDebris*>(e) != nullptr;
         mostDebris = std::max(mostDebris, debris);
         if (time == 1600) break;
     }

@@ -37,7 +37,7 @@ Airborne trailSource;
 TEST(BattlefieldAnswers, EachKindAnswersAsTheEntityTableSays) {
     test::ScriptedRandom random;
     World field;
-    field.add(new Terrain, true);
+    field.add(new Terrain);
     Theme theme;
     theme.cloudsCount = 1;
     theme.cloudsLayerBottom = 200;
@@ -73,17 +73,20 @@ TEST(BattlefieldAnswers, EachKindAnswersAsTheEntityTableSays) {
     }
 }
 
-// Every kind the World owns is deleted through the base, with its own destructor.
-TEST(BattlefieldAnswers, AWorldDeletesEveryOwnedKind) {
+// Every kind the World holds is deleted through the base, with its own destructor.
+TEST(BattlefieldAnswers, AWorldDeletesEveryKindItHolds) {
     test::ScriptedRandom random;
     World* world = new World;
     Bullet* shell = new Bullet(100, 100, 1, 0);
-    world->add(new Terrain, true);
-    world->add(shell, true);
-    world->add(new SmokeTrail(shell, 2, 60, 1, 1, 1, 1), true);
-    world->add(new Explosion(0, 0, 24, 7, 100, 90, 1, 1, 1, 1), true);
-    world->add(new Shield(0, 0, 1, 1, 1, 1, 40), true);
-    world->add(new GroundDebris(400, 300, 0.3), true);
+    world->add(new Terrain);
+    world->add(new Tank(1, 0, 0, 1, 400, 300));
+    world->add(new Target(100, world, 40));
+    world->add(new TextFloat(120, 340, "25", 1, 0.5f, 0.5f, 1, 0.32));
+    world->add(shell);
+    world->add(new SmokeTrail(shell, 2, 60, 1, 1, 1, 1));
+    world->add(new Explosion(0, 0, 24, 7, 100, 90, 1, 1, 1, 1));
+    world->add(new Shield(0, 0, 1, 1, 1, 1, 40));
+    world->add(new GroundDebris(400, 300, 0.3));
     world->collide();
     world->update(1);
     delete world;  // the leak checker and the address checker watch this

@@ -21,6 +21,7 @@
 #include "framework/sprite.h"
 #include "support/screen_pixels.h"
 #include "support/test_support.h"
+#include "support/world_views.h"
 
 namespace tumblast::test {
 
@@ -81,7 +82,7 @@ public:
 // A solid that contains every point, like ground everywhere.
 class SolidEverywhere : public Entity {
 public:
-    bool isSolid() override { return true; }
+    SolidEverywhere() : Entity({TYPE_NONE, -1, -1, -1, true}) {}
     bool hitTest(double, double) override { return true; }
 };
 

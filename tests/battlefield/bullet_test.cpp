@@ -17,7 +17,7 @@ namespace {
 
 int countDebris(World& world) {
     int n = 0;
-    for (Entity* e : world.allList())
+    for (Entity* e : allList(world))
         if (dynamic_cast<GroundDebris*>(e)) n++;
     return n;
 }
@@ -37,7 +37,7 @@ TEST_P(BulletStep, BouncesOffTheSidesAndDiesAtTheBottom) {
     world.gravity = 0;
     world.friction = 0;
     Bullet* b = new Bullet(c.x, c.y, c.vx, c.vy);
-    world.add(b, true);
+    world.add(b);
     b->update(1);
     EXPECT_DOUBLE_EQ(b->x, c.endX);
     EXPECT_DOUBLE_EQ(b->vx, c.endVx);
@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, BulletStep,
 TEST(Bullet, FliesUnderTheWorldsPhysics) {
     World world;  // default settings: gravity 0.0028, friction 0.0005
     Bullet* b = new Bullet(100, 100, 1, -1);
-    world.add(b, true);
+    world.add(b);
     EXPECT_EQ(b->weight, 1);
     b->update(2);
     EXPECT_DOUBLE_EQ(b->x, 102);
@@ -68,15 +68,15 @@ TEST(Bullet, FliesUnderTheWorldsPhysics) {
 TEST(Bullet, FliesThroughExplosionsAndShields) {
     World world;
     Bullet* b = new Bullet(300, 300, 1, 0);
-    world.add(b, true);
+    world.add(b);
     Explosion* e = new Explosion(300, 300, 24, 7, 100, 90, 1, 1, 1, 1);
     Shield* s = new Shield(300, 300, 1, 1, 1, 1, 40);
-    world.add(e, true);
-    world.add(s, true);
+    world.add(e);
+    world.add(s);
     for (Entity* solid : {static_cast<Entity*>(e), static_cast<Entity*>(s)}) b->onCollision(solid, b);
     world.collide();
     EXPECT_TRUE(b->isAlive());
-    EXPECT_EQ(world.allList().size(), 3u);
+    EXPECT_EQ(allList(world).size(), 3u);
 }
 
 class BulletImpact : public testing::Test {
@@ -92,10 +92,9 @@ TEST_F(BulletImpact, ExplosionRadiusFollowsTheBlastSetting) {
     for (Case c : {Case{0, 15}, Case{1, 24}, Case{2, 33}, Case{3, 42}}) {
         settings[SETTING_BLAST_RADIUS] = c.blast;
         World world;
-        test::SolidEverywhere ground;
-        world.add(&ground, false);
+        world.add(new test::SolidEverywhere);
         Bullet* b = new Bullet(250.5, 420.25, 1, 1);
-        world.add(b, true);
+        world.add(b);
         world.collide();
         EXPECT_FALSE(b->isAlive());
         auto blasts = world.listType(TYPE_EXPLOSION);
@@ -108,7 +107,6 @@ TEST_F(BulletImpact, ExplosionRadiusFollowsTheBlastSetting) {
         EXPECT_EQ(e->x, 250.5);
         EXPECT_EQ(e->y, 420.25);
         for (int i = 0; i < 4; i++) EXPECT_EQ(e->color[i], 1);
-        EXPECT_NE(std::find(world.ownedList().begin(), world.ownedList().end(), e), world.ownedList().end());
     }
 }
 
@@ -120,12 +118,12 @@ TEST_F(BulletImpact, DebrisCountFollowsTheDetailSetting) {
         settings[SETTING_DEBRIS_DETAIL] = c.detail;
         World world;
         Bullet* b = new Bullet(400, 300, 0, 1);
-        world.add(b, true);
+        world.add(b);
         test::SolidEverywhere ground;
         b->onCollision(&ground, b);
         EXPECT_EQ(countDebris(world), c.pieces) << c.detail;
         EXPECT_EQ(world.countType(TYPE_EXPLOSION), 1);
-        for (Entity* e : world.allList()) {
+        for (Entity* e : allList(world)) {
             auto* d = dynamic_cast<GroundDebris*>(e);
             if (!d) continue;
             EXPECT_EQ(d->x, 400);
@@ -138,11 +136,10 @@ TEST_F(BulletImpact, DebrisCountFollowsTheDetailSetting) {
 // Ground and the bottom of a tank's hull at once: one blast, not two.
 TEST_F(BulletImpact, ExplodesOnceThoughInsideTwoSolids) {
     World world;
-    test::SolidEverywhere ground, hull;
-    world.add(&ground, false);
-    world.add(&hull, false);
+    world.add(new test::SolidEverywhere);
+    world.add(new test::SolidEverywhere);
     Bullet* b = new Bullet(400, 300, 0, 1);
-    world.add(b, true);
+    world.add(b);
     world.collide();
     world.collide();  // still there until the next update
     EXPECT_EQ(world.countType(TYPE_EXPLOSION), 1);
@@ -156,7 +153,7 @@ TEST_F(BulletImpact, PlaysThroughAMixerThatIsNotStarted) {
     soundMixer = &mixer;
     World world;
     Bullet* b = new Bullet(400, 300, 0, 1);
-    world.add(b, true);
+    world.add(b);
     test::SolidEverywhere ground;
     b->onCollision(&ground, b);
     soundMixer = nullptr;

@@ -88,7 +88,7 @@ TEST_F(CloudTest, NothingHitsACloud) {
 TEST_F(CloudTest, DriftsLeftByTimeAndDiesPastTheLeftEdge) {
     World world;
     Cloud* cloud = new Cloud(&theme, 0, true);
-    world.add(cloud, true);
+    world.add(cloud);
     cloud->speed = -0.5;
     world.update(4);
     EXPECT_DOUBLE_EQ(cloud->x, 799);

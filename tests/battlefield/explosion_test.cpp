@@ -82,10 +82,10 @@ TEST(Explosion, DamagesEachProbeOnceWithTheDamageOfItsFirstContact) {
     };
     for (Case c : {Case{0, 100, 100}, Case{5, 100, 100}, Case{15.5, 45, 50}, Case{24, -1, -1}, Case{30, -1, -1}}) {
         World world;
-        test::DamageProbe probe(300 + c.distance, 300);
-        world.add(&probe, false);
+        test::DamageProbe& probe = *new test::DamageProbe(300 + c.distance, 300);
+        world.add(&probe);
         Explosion* e = shellBlast(300, 300);
-        world.add(e, true);
+        world.add(e);
         runSteps(world, 400);
         EXPECT_EQ(world.countType(TYPE_EXPLOSION), 0);
         if (c.least < 0) {
@@ -100,25 +100,25 @@ TEST(Explosion, DamagesEachProbeOnceWithTheDamageOfItsFirstContact) {
 
 TEST(Explosion, TwoExplosionsDamageTwiceAndRecordWhomTheyHit) {
     World world;
-    test::DamageProbe probe(300, 300);
-    world.add(&probe, false);
+    test::DamageProbe& probe = *new test::DamageProbe(300, 300);
+    world.add(&probe);
     Explosion* first = shellBlast(300, 300);
     Explosion* second = shellBlast(302, 300);
-    world.add(first, true);
-    world.add(second, true);
+    world.add(first);
+    world.add(second);
     runSteps(world, 20);
     ASSERT_EQ(probe.hits.size(), 2u);
     ASSERT_EQ(first->damaged.size(), 1u);
-    EXPECT_EQ(first->damaged.front(), &probe);
+    EXPECT_EQ(first->damaged.front(), probe.serial);
     EXPECT_EQ(second->damaged.size(), 1u);
 }
 
 TEST(Explosion, TheWrecksBlastAndUndamageableProbesCallNoDamage) {
     World world;
-    test::DamageProbe probe(300, 300);
-    world.add(&probe, false);
+    test::DamageProbe& probe = *new test::DamageProbe(300, 300);
+    world.add(&probe);
     Explosion* wreck = new Explosion(300, 300, 60, 0, 0, 400, 1, 1, 1, 1);
-    world.add(wreck, true);
+    world.add(wreck);
     runSteps(world, 50);
     EXPECT_TRUE(probe.hits.empty());
     EXPECT_TRUE(wreck->damaged.empty());

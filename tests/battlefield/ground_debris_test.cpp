@@ -78,28 +78,28 @@ TEST(GroundDebris, DiesAtTheSidesAndTheBottomButNotAboveTheTop) {
 TEST(GroundDebris, APieceBornAtTheEdgeIsRemovedAfterItsFirstPass) {
     test::ScriptedRandom random;
     World world;
-    world.add(new GroundDebris(0, 300, 0.3), true);
+    world.add(new GroundDebris(0, 300, 0.3));
     GroundDebris* inside = new GroundDebris(400, 300, 0.3);
-    world.add(inside, true);
-    EXPECT_EQ(world.allList().size(), 2u);
+    world.add(inside);
+    EXPECT_EQ(allList(world).size(), 2u);
     world.update(1);
-    ASSERT_EQ(world.allList().size(), 1u);
-    EXPECT_EQ(world.allList().front(), inside);
+    ASSERT_EQ(allList(world).size(), 1u);
+    EXPECT_EQ(allList(world).front(), inside);
 }
 
 TEST(GroundDebris, FallsThroughTheGroundUntilItLeavesTheScreen) {
     test::ScriptedRandom random({0, 0, 16384, 0, 0});
     World world;
-    world.add(new test::SolidEverywhere, true);
+    world.add(new test::SolidEverywhere);
     GroundDebris* d = new GroundDebris(400, 590, 0.3);
-    world.add(d, true);
+    world.add(d);
     int steps = 0;
-    while (world.allList().size() == 2 && steps < 1000) {
+    while (allList(world).size() == 2 && steps < 1000) {
         world.collide();
         world.update(1);
         steps++;
     }
-    EXPECT_EQ(world.allList().size(), 1u);
+    EXPECT_EQ(allList(world).size(), 1u);
     EXPECT_GT(steps, 10);
 }
 
@@ -108,10 +108,9 @@ TEST(GroundDebris, FallsThroughTheGroundUntilItLeavesTheScreen) {
 TEST(GroundDebris, DrawsOnePixelEachInItsColourThroughTheBatch) {
     // Each piece reads its red, green, angle, speed and the fast throw's chance.
     test::ScriptedRandom random({32767, 0, 0, 0, 0, 32767, 0});
-    GroundDebris first(100, 200, 0.3), second(300, 400, 0.3);
     World world;
-    world.add(&first, false);
-    world.add(&second, false);
+    world.add(new GroundDebris(100, 200, 0.3));
+    world.add(new GroundDebris(300, 400, 0.3));
     test::clearScreen(0, 0, 0);
     glEnable(GL_TEXTURE_2D);
     world.draw();

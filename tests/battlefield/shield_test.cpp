@@ -29,7 +29,7 @@ TEST(Shield, StrengthRisesToOneAtHalfLifeAndFallsBack) {
 TEST(Shield, LivesItsLifeInTheWorld) {
     World world;
     Shield* s = new Shield(100, 100, 1, 1, 1, 1, 40);
-    world.add(s, true);
+    world.add(s);
     for (int i = 0; i < 39; i++) world.update(1);
     EXPECT_EQ(world.countType(TYPE_SHIELD), 1);
     EXPECT_DOUBLE_EQ(s->elapsed, 39);
@@ -85,9 +85,9 @@ TEST(Shield, AStoppedShellFallsOntoWhatLiesBelow) {
     World world;
     Shield* s = new Shield(300, 200, 1, 1, 1, 1, 40);
     s->elapsed = 5;
-    world.add(s, true);
+    world.add(s);
     Bullet* b = new Bullet(300, 190, 0.5, 3);
-    world.add(b, true);
+    world.add(b);
     world.collide();
     EXPECT_EQ(b->vx, 0);
     EXPECT_EQ(b->vy, 0);
@@ -131,10 +131,11 @@ TEST(Shield, IgnoresEverythingButShellsAndCollisionsOfOtherSolids) {
     World world;
     Shield* s = new Shield(300, 200, 1, 1, 1, 1, 40);
     s->elapsed = 20;
-    world.add(s, true);
-    test::DamageProbe tank(300, 200, TYPE_TANK), target(302, 200, TYPE_TARGET);
-    world.add(&tank, false);
-    world.add(&target, false);
+    world.add(s);
+    test::DamageProbe& tank = *new test::DamageProbe(300, 200, TYPE_TANK);
+    test::DamageProbe& target = *new test::DamageProbe(302, 200, TYPE_TARGET);
+    world.add(&tank);
+    world.add(&target);
     world.collide();
     EXPECT_TRUE(s->deflected.empty());
     EXPECT_EQ(tank.x, 300);

@@ -19,17 +19,29 @@ struct Source : Airborne {
     bool alive = true;
 };
 
+// A source and its trail in a World, the trail updated by hand.
+struct Followed {
+    explicit Followed(double minDistance, double x = 0, double y = 0) : source(*new Source) {
+        source.x = x;
+        source.y = y;
+        world.add(&source);
+        trail = new SmokeTrail(&source, minDistance, 60, 1, 1, 1, 1);
+        world.add(trail);
+    }
+    World world;
+    Source& source;
+    SmokeTrail* trail;
+};
+
 TEST(SmokeTrail, StartsWithOnePointAtTheSource) {
-    Source s;
-    s.x = 10;
-    s.y = 20;
-    SmokeTrail t(&s, 3, 60, 1, 1, 1, 1);
+    Followed f(3, 10, 20);
+    SmokeTrail& t = *f.trail;
     ASSERT_EQ(t.points.size(), 1u);
     EXPECT_EQ(t.points.front().x, 10);
     EXPECT_EQ(t.points.front().y, 20);
     EXPECT_EQ(t.points.front().age, 0);
     EXPECT_EQ(t.minDistanceSquared, 9);
-    EXPECT_EQ(t.source, &s);
+    EXPECT_EQ(f.world.find(t.source), &f.source);
     EXPECT_TRUE(t.isAlive());
 }
 
@@ -41,11 +53,9 @@ TEST(SmokeTrail, ANewPointNeedsTheSourceFartherThanTheDetailsSpacing) {
     };
     for (Case c : {Case{1, 6, false}, Case{1, 6.01, true}, Case{2, 3, false}, Case{2, 3.01, true},
                    Case{3, 2, false}, Case{3, 2.01, true}}) {
-        Source s;
-        s.x = 100;
-        s.y = 100;
-        SmokeTrail t(&s, 6.0 / c.detail, 60, 1, 1, 1, 1);
-        s.y += c.move;
+        Followed f(6.0 / c.detail, 100, 100);
+        SmokeTrail& t = *f.trail;
+        f.source.y += c.move;
         t.update(1);
         EXPECT_EQ(t.points.size(), c.recorded ? 2u : 1u) << c.detail << " " << c.move;
         EXPECT_EQ(t.points.front().y, c.recorded ? 100 + c.move : 100);
@@ -54,9 +64,9 @@ TEST(SmokeTrail, ANewPointNeedsTheSourceFartherThanTheDetailsSpacing) {
 }
 
 TEST(SmokeTrail, PointsAgeOutAtTheMaximumAge) {
-    Source s;
-    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
-    s.alive = false;
+    Followed f(2);
+    SmokeTrail& t = *f.trail;
+    f.source.alive = false;
     t.update(59.5);
     ASSERT_EQ(t.points.size(), 1u);
     EXPECT_EQ(t.points.front().age, 59.5);
@@ -67,35 +77,75 @@ TEST(SmokeTrail, PointsAgeOutAtTheMaximumAge) {
 }
 
 TEST(SmokeTrail, LetsGoOfADeadSourceAndNeverReadsItAgain) {
-    Source s;
-    SmokeTrail t(&s, 2, 60, 1, 1, 1, 1);
+    Followed f(2);
+    SmokeTrail& t = *f.trail;
+    Source& s = f.source;
     s.x = 50;
     t.update(1);
     s.alive = false;
     s.x = 500;
     t.update(1);
-    EXPECT_EQ(t.source, nullptr);
+    EXPECT_EQ(t.source, Handle<Airborne>());
     EXPECT_EQ(t.points.size(), 2u);
     s.alive = true;  // the trail must not notice
     t.update(1);
-    EXPECT_EQ(t.source, nullptr);
+    EXPECT_EQ(t.source, Handle<Airborne>());
     EXPECT_EQ(t.points.front().x, 50);
+}
+
+// The shell ends in the pass, in its own update before the trail's or by
+// something updated after the trail: either way the trail keeps what it
+// recorded, records nothing more and never reads the shell once it is gone.
+TEST(SmokeTrail, AShellEndingInThePassOfItsTrailIsLetGoOf) {
+    // Updated after the trail (same order, added later): ends the shell when told.
+    struct Ender : Entity {
+        Ender() : Entity({TYPE_NONE, -1, 0, -1}) {}
+        void update(double) override {
+            if (shell) world->remove(shell);
+            shell = nullptr;
+        }
+        Bullet* shell = nullptr;
+    };
+    for (bool byOther : {false, true}) {
+        SCOPED_TRACE(byOther ? "removed after the trail's turn" : "falls out of the field");
+        World world;
+        world.gravity = world.friction = 0;
+        Bullet* shell = new Bullet(400, 590, 0, 4);
+        world.add(shell);
+        SmokeTrail* trail = new SmokeTrail(shell, 2, 60, 1, 1, 1, 1);
+        world.add(trail);
+        Ender* ender = new Ender;
+        world.add(ender);
+        world.update(1);
+        ASSERT_EQ(trail->points.size(), 2u);
+        if (byOther) {
+            shell->vy = 0;
+            ender->shell = shell;
+        } else {
+            shell->vy = 10;  // out at the bottom in its update
+        }
+        world.update(1);
+        EXPECT_EQ(world.countType(TYPE_BULLET), 0);
+        world.update(1);
+        EXPECT_EQ(trail->source, Handle<Airborne>());
+        EXPECT_EQ(trail->points.size(), 2u) << "nothing recorded where the shell ended";
+        EXPECT_EQ(trail->points.front().y, 594);
+    }
 }
 
 // The shell explodes in its first collision pass; its trail keeps the puff
 // from the firing, which fades out, and then goes too.
 TEST(SmokeTrail, AShellThatDiesAtOnceLeavesOnePuff) {
     World world;
-    test::SolidEverywhere ground;
-    world.add(&ground, false);
+    world.add(new test::SolidEverywhere);
     Bullet* shell = new Bullet(400, 300, 2, -2);
-    world.add(shell, true);
+    world.add(shell);
     SmokeTrail* trail = new SmokeTrail(shell, 2, 60, 1, 1, 1, 1);
-    world.add(trail, true);
+    world.add(trail);
     world.collide();
     world.update(1);
     EXPECT_EQ(world.countType(TYPE_BULLET), 0);  // deleted; the trail let go of it first
-    EXPECT_EQ(trail->source, nullptr);
+    EXPECT_EQ(trail->source, Handle<Airborne>());
     ASSERT_EQ(trail->points.size(), 1u);
     EXPECT_EQ(trail->points.front().x, 400);
     int steps = 1;
@@ -109,9 +159,9 @@ TEST(SmokeTrail, AShellThatDiesAtOnceLeavesOnePuff) {
 TEST(SmokeTrail, FollowsAFlyingShellInItsWorld) {
     World world;
     Bullet* shell = new Bullet(100, 500, 2, -2);
-    world.add(shell, true);
+    world.add(shell);
     SmokeTrail* trail = new SmokeTrail(shell, 2, 60, 1, 1, 1, 1);
-    world.add(trail, true);
+    world.add(trail);
     for (int i = 0; i < 100; i++) world.update(1);
     // One point a step while the shell moves more than 2 pixels; 60 centiseconds' worth kept.
     EXPECT_EQ(trail->points.size(), 60u);
@@ -152,10 +202,13 @@ TEST_F(SmokeDrawing, PuffsGrowFadeAndTurnTowardsTheColour) {
 }
 
 TEST_F(SmokeDrawing, EveryPuffTurnsAnewAtEveryDrawOldestLast) {
-    Source s;
+    World world;
+    Source& s = *new Source;
     s.x = 400;
     s.y = 300;
-    SmokeTrail t(&s, 2, 60, 0, 0.5f, 1, 1);
+    world.add(&s);
+    SmokeTrail& t = *new SmokeTrail(&s, 2, 60, 0, 0.5f, 1, 1);
+    world.add(&t);
     s.x = 403;  // near enough for the puffs to overlap
     t.update(10);
     ASSERT_EQ(t.points.size(), 2u);

@@ -59,39 +59,39 @@ TEST(TankScene, FiveTanksOnTheGreens) {
     ASSERT_NE(theme, nullptr);
     test::loadBattlefieldPictures();
     {
+        std::vector<std::unique_ptr<ScriptedControl>> controls;  // outlive the tanks
         World world;
         Background* background = new Background(theme);
-        world.add(background, true);
+        world.add(background);
         for (int i = 0; i < theme->cloudsOnScreen; i++)
-            world.add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), false), true);
+            world.add(new Cloud(theme, randomInt(0, theme->cloudsCount - 1), false));
 
         Terrain* ground = new Terrain;
-        world.add(ground, true);
-        std::vector<std::unique_ptr<Tank>> tanks;
-        std::vector<std::unique_ptr<ScriptedControl>> controls;
+        world.add(ground);
+        std::vector<Tank*> tanks;
         for (int i = 0; i < 5; i++) {
             double x = 100 + 600 * i / 4.0;
             ground->flattenAt(x);
             const float* c = players[i].color;
             tanks.emplace_back(new Tank(c[0], c[1], c[2], c[3], 0, 0));
             controls.emplace_back(new ScriptedControl);
-            Tank* t = tanks.back().get();
+            Tank* t = tanks.back();
             t->control = controls.back().get();
             t->control->tank = t;
             t->x = x;
             t->y = 594 - ground->heightAt(x);
             t->angle = players[i].angle;
-            world.add(t, false);
+            world.add(t);
         }
-        for (double x : {175.0, 475.0, 625.0}) world.add(new Target(x, &world, 40), true);
+        for (double x : {175.0, 475.0, 625.0}) world.add(new Target(x, &world, 40));
 
-        Tank* green = tanks[2].get();
+        Tank* green = tanks[2];
         for (int step = 0; step < STEPS; step++) {
             for (const Press& p : presses)
                 if (p.step == step) controls[p.player]->commands.push_back(p.command);
             // A shell from out of the picture lands beside the green tank.
             if (step == 100)
-                world.add(new Explosion(green->x - 14, green->y + 4, 24, 7, 100, 90, 1, 1, 1, 1), true);
+                world.add(new Explosion(green->x - 14, green->y + 4, 24, 7, 100, 90, 1, 1, 1, 1));
             world.collide();
             world.update(2);
         }
@@ -105,7 +105,7 @@ TEST(TankScene, FiveTanksOnTheGreens) {
         EXPECT_LT(green->health, 100);
         EXPECT_GT(green->health, 0);
         int texts = 0;
-        for (Entity* e : world.allList()) texts += dynamic_cast<TextFloat*>(e) != nullptr;
+        for (Entity* e : allList(world)) texts += dynamic_cast<TextFloat*>(e) != nullptr;
         EXPECT_EQ(texts, 2) << "the green tank's damage and the yellow shield's cost";
         EXPECT_EQ(tanks[1]->health, 98);
 
@@ -117,7 +117,7 @@ TEST(TankScene, FiveTanksOnTheGreens) {
 
         // Each hull shows its player's colour; the bars sit below the tanks.
         for (int i = 0; i < 5; i++) {
-            Tank* t = tanks[i].get();
+            Tank* t = tanks[i];
             SCOPED_TRACE(i);
             const float* c = players[i].color;
             int x = static_cast<int>(t->x), y = static_cast<int>(t->y);

@@ -29,7 +29,7 @@ namespace {
 template <class T>
 std::vector<T*> all(World& world) {
     std::vector<T*> found;
-    for (Entity* e : world.allList())
+    for (Entity* e : allList(world))
         if (T* t = dynamic_cast<T*>(e)) found.push_back(t);
     return found;
 }
@@ -48,11 +48,10 @@ protected:
 
     Tank* tank(double x = 400, double y = 300, float r = 1, float g = 0, float b = 0) {
         Tank* t = new Tank(r, g, b, 1, x, y);
-        tanks.emplace_back(t);
         controls.emplace_back(new ScriptedControl);
         t->control = controls.back().get();
         t->control->tank = t;
-        world.add(t, false);
+        world.add(t);
         return t;
     }
     ScriptedControl& script(Tank* t) { return *static_cast<ScriptedControl*>(t->control); }
@@ -63,9 +62,8 @@ protected:
 
     test::SettingsGuard guard;
     test::MessageRecorder messages;
-    std::vector<std::unique_ptr<Tank>> tanks;
     std::vector<std::unique_ptr<ScriptedControl>> controls;
-    World world;  // goes first: it deletes what the tanks made
+    World world;  // goes first: its tanks let go of their controls as they end
 };
 
 TEST_F(TankField, StartsSweepingAtARandomAngleWithFullHealth) {
@@ -148,10 +146,10 @@ TEST_F(TankField, ObeysEachCommandByItsState) {
     for (const CommandCase& c : commandCases) {
         SCOPED_TRACE("state " + std::to_string(static_cast<int>(c.from)) + ", command " +
                      std::to_string(c.command));
-        World field;
-        Tank t(1, 0, 0, 1, 400, 300);
-        field.add(&t, false);
         ScriptedControl control;
+        World field;
+        Tank& t = *new Tank(1, 0, 0, 1, 400, 300);
+        field.add(&t);
         t.control = &control;
         t.state = c.from;
         t.angle = 100;
@@ -223,10 +221,10 @@ TEST_F(TankField, FiresAShellAlongTheBarrelWithItsSmoke) {
     };
     for (Case c : {Case{90, 1, -1}, Case{135, 1.5, 1}, Case{45, 0.4, -1}, Case{90.01, 0.7, 1}}) {
         SCOPED_TRACE(c.angle);
-        World field;
-        Tank t(1, 0, 0, 1, 400, 300);
-        field.add(&t, false);
         ScriptedControl control;
+        World field;
+        Tank& t = *new Tank(1, 0, 0, 1, 400, 300);
+        field.add(&t);
         t.control = &control;
         t.state = CH;
         t.angle = c.angle;
@@ -245,7 +243,6 @@ TEST_F(TankField, FiresAShellAlongTheBarrelWithItsSmoke) {
         EXPECT_NEAR(b->vy, -2 * c.power * std::sin(a), 1e-9);
         EXPECT_EQ(b->weight, 1);
         EXPECT_TRUE(b->isAlive());
-        EXPECT_EQ(std::find(field.ownedList().begin(), field.ownedList().end(), b) != field.ownedList().end(), true);
 
         EXPECT_EQ(t.sweepDir, c.endDir);
         EXPECT_EQ(t.state, RE);
@@ -273,10 +270,10 @@ TEST_F(TankField, AtNinetyDegreesTheShellGoesStraightUp) {
 TEST_F(TankField, EachShellGetsSmokeByTheDetailSetting) {
     for (int detail : {0, 1, 2, 3}) {
         settings[SETTING_SMOKE_DETAIL] = detail;
-        World field;
-        Tank t(1, 0, 0, 1, 400, 300);
-        field.add(&t, false);
         ScriptedControl control;
+        World field;
+        Tank& t = *new Tank(1, 0, 0, 1, 400, 300);
+        field.add(&t);
         t.control = &control;
         t.state = CH;
         control.commands = {TankCommand::Fire};
@@ -285,11 +282,11 @@ TEST_F(TankField, EachShellGetsSmokeByTheDetailSetting) {
         ASSERT_EQ(trails.size(), detail > 0 ? 1u : 0u) << detail;
         if (detail == 0) continue;
         SmokeTrail* s = trails[0];
-        EXPECT_EQ(s->source, all<Bullet>(field).at(0));
+        EXPECT_EQ(field.find(s->source), all<Bullet>(field).at(0));
         EXPECT_NEAR(s->minDistanceSquared, (6.0 / detail) * (6.0 / detail), 1e-12);
         EXPECT_EQ(s->maxAge, 60);
         for (float v : s->color) EXPECT_EQ(v, 1);
-        EXPECT_EQ(field.ownedList().size(), 2u) << "shell and smoke owned";
+        EXPECT_EQ(allList(field).size(), 3u) << "the tank, the shell and the smoke";
     }
 }
 
@@ -332,7 +329,7 @@ TEST_F(TankField, AShieldCostsTwoHealthAndShowsIt) {
     EXPECT_EQ(texts[0]->text, "2");
     EXPECT_EQ(t->state, RE);
     EXPECT_DOUBLE_EQ(t->timer, 119) << "60 x down_time, less the step";
-    EXPECT_EQ(world.ownedList().size(), 2u);
+    EXPECT_EQ(allList(world).size(), 3u) << "the tank, its shield and the number";
 }
 
 TEST_F(TankField, WithShieldsOffNothingIsRaisedAndTheTankSweepsOn) {
@@ -346,7 +343,7 @@ TEST_F(TankField, WithShieldsOffNothingIsRaisedAndTheTankSweepsOn) {
     EXPECT_EQ(t->power, 0);
     EXPECT_DOUBLE_EQ(t->angle, 100.6) << "one recovery drift of 0.2 x dt";
     EXPECT_EQ(t->health, 100);
-    EXPECT_TRUE(world.ownedList().empty()) << "no shield, no number";
+    EXPECT_EQ(allList(world).size(), 1u) << "no shield, no number";
 }
 
 TEST_F(TankField, ATankWithTwoHealthIsWreckedByItsOwnShield) {
@@ -378,14 +375,16 @@ TEST_F(TankField, ATankWithTwoHealthIsWreckedByItsOwnShield) {
     }
     EXPECT_EQ(all<TextFloat>(world).size(), 1u);
 
-    // The wreck harms nobody, and the World drops the tank without deleting it.
+    // The wreck harms nobody, and the World ends the tank.
+    Handle<Tank> wreck = handleTo(t);
+    ScriptedControl* control = &script(t);
     for (int i = 0; i < 20; i++) {
         world.collide();
         world.update(5);
     }
     EXPECT_EQ(other->health, 100);
-    EXPECT_EQ(std::count(world.allList().begin(), world.allList().end(), t), 0);
-    EXPECT_EQ(t->world, nullptr);
+    EXPECT_EQ(world.find(wreck), nullptr);
+    EXPECT_EQ(control->tank, nullptr) << "let go of by the tank as it ended";
     EXPECT_EQ(world.countType(TYPE_TANK), 1);
 }
 
@@ -413,8 +412,8 @@ TEST_F(TankField, DamageFloatsUpItsWholePart) {
                    Case{150.9, "150", -50.9, 1}}) {
         SCOPED_TRACE(c.amount);
         World field;
-        Tank t(1, 0, 0, 1, 321, 222);
-        field.add(&t, false);
+        Tank& t = *new Tank(1, 0, 0, 1, 321, 222);
+        field.add(&t);
         t.damage(c.amount);
         EXPECT_NEAR(t.health, c.health, 1e-9) << "no lower bound";
         auto texts = all<TextFloat>(field);
@@ -434,8 +433,8 @@ TEST_F(TankField, TwoBlastsInOnePassMakeOneWreck) {
     Tank* t = tank(400, 300);
     t->health = 50;
     // Both blasts are centred on the tank, so they reach it at once.
-    world.add(new Explosion(400, 300, 30, 10, 80, 90, 1, 1, 1, 1), true);
-    world.add(new Explosion(400, 300, 30, 10, 80, 90, 1, 1, 1, 1), true);
+    world.add(new Explosion(400, 300, 30, 10, 80, 90, 1, 1, 1, 1));
+    world.add(new Explosion(400, 300, 30, 10, 80, 90, 1, 1, 1, 1));
     world.collide();
     EXPECT_DOUBLE_EQ(t->health, -30) << "the second blast finds it destroyed";
     EXPECT_EQ(all<TextFloat>(world).size(), 1u);
@@ -460,8 +459,8 @@ TEST_F(TankField, IsHitInsideItsHullOrItsTurret) {
 }
 
 TEST_F(TankField, OutsideAWorldItMakesNothingButStillActs) {
-    Tank t(1, 0, 0, 1, 400, 300);
     ScriptedControl control;
+    Tank t(1, 0, 0, 1, 400, 300);
     t.control = &control;
     t.state = CH;
     control.commands = {TankCommand::Fire, TankCommand::None};

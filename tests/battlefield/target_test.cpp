@@ -25,13 +25,13 @@ class TargetTest : public testing::Test {
 protected:
     static void SetUpTestSuite() { test::loadBattlefieldPictures(); }
     static void TearDownTestSuite() { test::releaseBattlefieldPictures(); }
-    void SetUp() override { world.add(slopedTerrain(), true); }
+    void SetUp() override { world.add(slopedTerrain()); }
     World world;
 };
 
 TEST_F(TargetTest, StandsTenPixelsAboveTheFirstTerrain) {
     Terrain* second = new Terrain;  // listed after the first: ignored
-    world.add(second, true);
+    world.add(second);
     Target target(402.5, &world, 40);
     EXPECT_DOUBLE_EQ(target.x, 402.5);
     EXPECT_DOUBLE_EQ(target.y, 590 - 180.5);
@@ -72,8 +72,9 @@ TEST_F(TargetTest, OnlyMoreThanSixtyDestroysIt) {
 }
 
 TEST_F(TargetTest, AHitWhileFadingInFadesOutFromThere) {
-    Target target(100, &world, 40);
-    world.add(&target, false);
+    Target& target = *new Target(100, &world, 40);
+    world.add(&target);
+    Handle<Target> link = handleTo(&target);
     for (int i = 0; i < 10; i++) world.update(1);
     EXPECT_EQ(target.fade, 10);
     target.damage(100);
@@ -81,22 +82,25 @@ TEST_F(TargetTest, AHitWhileFadingInFadesOutFromThere) {
     for (int i = 0; i < 9; i++) world.update(1);
     EXPECT_EQ(target.fade, 1);
     EXPECT_TRUE(target.isAlive());
-    EXPECT_EQ(target.world, &world);
+    EXPECT_EQ(world.find(link), &target);
+    bool seenDead = false;
+    world.stepObserver = [&](double) { seenDead = seenDead || (world.find(link) && !target.isAlive()); };
     world.update(1);
-    EXPECT_EQ(target.fade, 0);
-    EXPECT_FALSE(target.isAlive());
-    EXPECT_EQ(target.world, nullptr) << "removed, not deleted: the match owns it";
+    world.update(1);
+    EXPECT_FALSE(seenDead) << "gone with the pass in which it faded out";
+    EXPECT_EQ(world.find(link), nullptr);
     EXPECT_EQ(world.countType(TYPE_TARGET), 0);
 }
 
 TEST_F(TargetTest, DestroyedBeforeItsFirstUpdateLeavesAtTheNextPass) {
-    Target target(100, &world, 40);
-    world.add(&target, false);
+    Target& target = *new Target(100, &world, 40);
+    world.add(&target);
+    Handle<Target> link = handleTo(&target);
     target.damage(61);
     EXPECT_FALSE(target.isAlive());
-    world.update(1);
-    EXPECT_EQ(target.world, nullptr);
     EXPECT_EQ(target.fade, 0);
+    world.update(1);
+    EXPECT_EQ(world.find(link), nullptr);
 }
 
 TEST_F(TargetTest, HitBoxBounds) {
@@ -114,14 +118,13 @@ TEST_F(TargetTest, HitBoxBounds) {
 }
 
 TEST_F(TargetTest, ItsOwnCentreHitsItWithoutEffect) {
-    Target target(300, &world, 40);
-    world.add(&target, false);
+    Target& target = *new Target(300, &world, 40);
+    world.add(&target);
     for (int i = 0; i < 5; i++) world.update(1);
     world.collide();
     EXPECT_FALSE(target.hit);
     EXPECT_EQ(target.fade, 5);
     EXPECT_TRUE(target.isAlive());
-    world.remove(&target);
 }
 
 // The red channel at the target's centre after drawing it on black.

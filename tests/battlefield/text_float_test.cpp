@@ -11,6 +11,7 @@
 #include "framework/gl.h"
 #include "support/screen_pixels.h"
 #include "support/test_support.h"
+#include "support/world_views.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -70,13 +71,13 @@ TEST(TextFloat, TheLastStepEndsOnExactlyZero) {
 
 TEST(TextFloat, TheWorldRemovesItInThePassThatEndsIt) {
     World world;
-    world.add(new TextFloat(400, 300, "12", 1, 0.5f, 0.5f, 1, 0.32), true);
+    world.add(new TextFloat(400, 300, "12", 1, 0.5f, 0.5f, 1, 0.32));
     world.update(100);
-    EXPECT_EQ(world.allList().size(), 1u);
+    EXPECT_EQ(allList(world).size(), 1u);
     world.update(100);
-    EXPECT_TRUE(world.allList().empty());
-    EXPECT_TRUE(world.updateList().empty());
-    EXPECT_TRUE(world.drawList().empty());
+    EXPECT_TRUE(allList(world).empty());
+    EXPECT_TRUE(updateList(world).empty());
+    EXPECT_TRUE(drawList(world).empty());
 }
 
 bool isRed(Rgb c) { return c.r > 200 && c.g < 60 && c.b < 60; }

@@ -288,9 +288,8 @@ TEST(Fuzz, ThemeFile) {
         for (float c : theme->backgroundColor) ASSERT_TRUE(c >= 0 && c <= 1);
         if (theme->cloudsCount < 1) return;
         // The start of a match, then a while of drifting and spawning.
-        Background background(theme);
         World world;
-        world.add(&background, false);
+        world.add(new Background(theme));
         Match::addClouds(&world, theme);
         double top = std::min(theme->cloudsLayerTop, theme->cloudsLayerBottom);
         double bottom = std::max(theme->cloudsLayerTop, theme->cloudsLayerBottom);

@@ -52,16 +52,16 @@ TEST_F(BattleTest, TheRoundIsOverWithAtMostOneTankAliveAndNothingInTheAirOrGoing
                                         << " shells, " << c.explosions << " explosions");
         match.world = new World;
         for (int i = 0; i < 3; i++) {
-            match.tanks[i] = roster.players[i]->createTank();
-            match.tanks[i]->health = c.alive[i] ? 1 : 0;
+            Tank* t = roster.players[i]->createTank();
+            t->health = c.alive[i] ? 1 : 0;
+            match.world->add(t);
+            match.tanks[i] = handleTo(t);
         }
-        // Only the tank array counts: the World holds a live tank of nobody's and none of the match's.
-        Tank stray(1, 1, 1, 1, 0, 0);
-        match.world->add(&stray, false);
-        for (int i = 0; i < c.shells; i++) match.world->add(new Typed(TYPE_BULLET), true);
-        for (int i = 0; i < c.explosions; i++) match.world->add(new Typed(TYPE_EXPLOSION), true);
+        // Only the tank array counts: the World also holds a live tank of nobody's.
+        match.world->add(new Tank(1, 1, 1, 1, 0, 0));
+        for (int i = 0; i < c.shells; i++) match.world->add(new Typed(TYPE_BULLET));
+        for (int i = 0; i < c.explosions; i++) match.world->add(new Typed(TYPE_EXPLOSION));
         EXPECT_EQ(match.isRoundOver(), c.over);
-        match.world->remove(&stray);
         delete match.world;
         match.world = nullptr;
     }
@@ -70,15 +70,21 @@ TEST_F(BattleTest, TheRoundIsOverWithAtMostOneTankAliveAndNothingInTheAirOrGoing
 TEST_F(BattleTest, TheFirstTankAliveWinsTheRoundForItsPlayer) {
     Roster roster(3);
     BattleMatch match(roster.players, 3, 5);
-    for (int i = 0; i < 3; i++) match.tanks[i] = roster.players[i]->createTank();
-    match.tanks[0]->health = 0;
-    match.tanks[2]->health = -4;
+    World world;
+    match.world = &world;
+    for (int i = 0; i < 3; i++) {
+        Tank* t = roster.players[i]->createTank();
+        world.add(t);
+        match.tanks[i] = handleTo(t);
+    }
+    match.tank(0)->health = 0;
+    match.tank(2)->health = -4;
     EXPECT_EQ(match.awardRoundWinner(), roster.byName("B"));
     EXPECT_EQ(roster.byName("B")->wins, 1);
-    match.tanks[1]->health = 0.5;
+    match.tank(1)->health = 0.5;
     EXPECT_EQ(match.awardRoundWinner(), roster.byName("B"));
     EXPECT_EQ(roster.byName("B")->wins, 2);
-    match.tanks[1]->health = 0;
+    match.tank(1)->health = 0;
     EXPECT_EQ(match.awardRoundWinner(), nullptr) << "no tank left, no winner";
     EXPECT_EQ(roster.byName("A")->wins + roster.byName("B")->wins + roster.byName("C")->wins, 2);
 }
@@ -144,8 +150,7 @@ TEST_F(BattleTest, TheStandingsSortByWinsAndKeepTheOrderOfEqualWins) {
 TEST_F(BattleTest, TheCloudsSpreadEvenlyAcrossTheSky) {
     settings[SETTING_CLOUDS] = 1;
     Theme* theme = nullptr;
-    Background* background = nullptr;
-    ASSERT_TRUE(Match::loadBackdrop(theme, background));
+    ASSERT_TRUE(Match::loadTheme(theme));
     ASSERT_EQ(theme->cloudsOnScreen, 3);
     {
         World world;
@@ -159,7 +164,6 @@ TEST_F(BattleTest, TheCloudsSpreadEvenlyAcrossTheSky) {
             j++;
         }
     }
-    delete background;
     delete theme;
 }
 
@@ -184,9 +188,9 @@ TEST_F(BattleTest, ARoundPlacesTheTanksEvenlyOnFlattenedGroundAndEndsWithOneLeft
             EXPECT_EQ(m.scoreboard->world, w);
             EXPECT_EQ(m.background->world, w);
             for (int i = 0; i < 5; i++) {
-                Tank* t = m.tanks[i];
+                Tank* t = m.tank(i);
                 double centre = 100 + 150 * i;
-                EXPECT_EQ(t, m.players[i]->tank);
+                EXPECT_EQ(t, m.players[i]->control->tank);
                 EXPECT_EQ(t->control, m.players[i]->control);
                 EXPECT_GE(t->x, centre - 10) << i;
                 EXPECT_LE(t->x, centre + 10) << i;
@@ -228,9 +232,13 @@ TEST_F(BattleTest, ARoundPlacesTheTanksEvenlyOnFlattenedGroundAndEndsWithOneLeft
             EXPECT_EQ(control->polls, killStep - shownAt) << i;
         }
     }
-    EXPECT_EQ(match.awardRoundWinner(), roster.byName(survivor));
-    EXPECT_EQ(Tank::tankCount, 5) << "the tanks stay with their players between rounds";
-    for (int i = 0; i < 5; i++) EXPECT_EQ(match.tanks[i]->world, nullptr);
+    EXPECT_EQ(match.roundWinner, roster.byName(survivor));
+    EXPECT_EQ(roster.byName(survivor)->wins, 1);
+    EXPECT_EQ(Tank::tankCount, 0) << "the tanks end with their round's World";
+    for (int i = 0; i < 5; i++) {
+        EXPECT_EQ(match.tanks[i], Handle<Tank>());
+        EXPECT_EQ(roster.controls[i]->tank, nullptr);
+    }
 }
 
 }  // namespace
@@ -241,7 +249,7 @@ namespace {
 // each leaves a wreck explosion behind.
 void blowUpAllBut(BattleMatch& m, const std::string& survivor) {
     for (int i = 0; i < m.playerCount; i++)
-        if (m.players[i]->name != survivor) m.tanks[i]->damage(1000);
+        if (m.players[i]->name != survivor) m.tank(i)->damage(1000);
 }
 
 // Computer players of the best level, named A, B, C...
@@ -458,8 +466,8 @@ TEST_F(BattleTest, EscLeavesTheRoundAndTheLastWordOfAFrameStands) {
         {"P in the step the round ends", false, at(5, [](BattleMatch& m) { killAllBut(m, "A"); press(KEY_P); }), 3},
         {"Esc and the end in the first step of two, the end again in the second", true,
          [](BattleMatch& m, int step, int shown) {
-             if (shown && step > shown + 5 && m.timer->stepsLeft == 1 && m.tanks[0]->isAlive() &&
-                 m.tanks[1]->isAlive()) {
+             if (shown && step > shown + 5 && m.timer->stepsLeft == 1 && m.tank(0) && m.tank(0)->isAlive() &&
+                 m.tank(1) && m.tank(1)->isAlive()) {
                  killAllBut(m, "A");
                  press(KEY_ESC);
              }
@@ -594,7 +602,7 @@ TEST_F(BattleTest, WithoutItsThemeTheMatchEndsAtOnce) {
     EXPECT_EQ(messages.messages(),
               (std::vector<std::string>{"Theme 'greens' doesn't exist.", "Unable to load theme."}));
     EXPECT_EQ(matchEvents, "");
-    EXPECT_EQ(roster.players[0]->tank, nullptr);
+    EXPECT_EQ(roster.controls[0]->tank, nullptr);
     EXPECT_EQ(match.world, nullptr);
     EXPECT_EQ(match.scoreboard, nullptr);
 }
@@ -632,7 +640,7 @@ TEST_F(BattleTest, ScreenshotOfARoundInProgress) {
             saveScreenshot("battle_round");
             // The board's corner is covered with text; every tank shows its colour about its place.
             for (int i = 0; i < 5; i++) {
-                Tank* t = m.tanks[i];
+                Tank* t = m.tank(i);
                 int tinted = 0;
                 for (int y = static_cast<int>(t->y) - 4; y <= static_cast<int>(t->y) + 4; y++) {
                     for (int x = static_cast<int>(t->x) - 10; x <= static_cast<int>(t->x) + 10; x++) {
@@ -647,6 +655,39 @@ TEST_F(BattleTest, ScreenshotOfARoundInProgress) {
     };
     EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED);
     EXPECT_TRUE(taken);
+}
+
+}  // namespace
+
+namespace {
+
+// Two rounds with no result screen between them, which would have made the
+// computer player forget its target: the tank it aimed at in the first ended
+// with that round's World, and in the second it aims at its rival's new tank.
+TEST_F(BattleTest, AComputerPlayerAimsAtTheNewRoundsTankWithNoResultScreenBetween) {
+    Roster roster(2);
+    Player* computer = roster.byName("A");
+    delete computer->control;
+    DroneControl* drone = new DroneControl(nullptr, 0.5);
+    computer->control = drone;
+    roster.controls[0] = nullptr;
+    BattleMatch match(roster.players, 2, 5);
+    BattleWatch::start(&match);
+    std::vector<Tank*> aimedAt, rivals;
+    BattleWatch::onStep = [&](BattleMatch& m, int step) {
+        int shown = BattleWatch::rounds.back().firstStep(SLIDE_SHOWN);
+        if (!shown || step != shown + 3) return;
+        aimedAt.push_back(drone->targetTank());
+        for (int i = 0; i < m.playerCount; i++)
+            if (m.players[i]->name == "B") rivals.push_back(m.tank(i));
+        killAllBut(m, "B");  // its target survives the round
+    };
+    for (int round = 1; round <= 2; round++) EXPECT_EQ(match.playRound(), BattleMatch::ROUND_FINISHED) << round;
+    ASSERT_EQ(aimedAt.size(), 2u);
+    EXPECT_EQ(aimedAt[0], rivals[0]);
+    EXPECT_EQ(aimedAt[1], rivals[1]);
+    EXPECT_NE(aimedAt[1], nullptr);
+    BattleWatch::stop();
 }
 
 }  // namespace

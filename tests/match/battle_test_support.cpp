@@ -6,13 +6,13 @@
 
 namespace tumblast::test {
 
-Entity* BattleWatch::enter() {
+WatcherEntity* BattleWatch::enter() {
     matchEvents += 'W';
     rounds.emplace_back();
     return new Watcher;
 }
 
-void Watcher::update(double dt) {
+void Watcher::step(double dt) {
     BattleMatch& match = *BattleWatch::match;
     RoundLog& log = BattleWatch::rounds.back();
     StepRecord r;
@@ -27,7 +27,8 @@ void Watcher::update(double dt) {
     log.steps.push_back(r);
     collided = false;
     if (BattleWatch::stoppedAsEndless(*world, log.steps.size(), "the round")) {
-        for (int i = 0; i < match.playerCount; i++) match.tanks[i]->health = 0;
+        for (int i = 0; i < match.playerCount; i++)
+            if (Tank* t = match.tank(i)) t->health = 0;
         return;
     }
     if (BattleWatch::onStep) BattleWatch::onStep(match, static_cast<int>(log.steps.size()));
@@ -50,7 +51,7 @@ void BattleTest::TearDown() {
 
 void BattleTest::killAllBut(BattleMatch& match, const std::string& survivor) {
     for (int i = 0; i < match.playerCount; i++)
-        if (match.players[i]->name != survivor) match.tanks[i]->health = 0;
+        if (Tank* t = match.tank(i); t && match.players[i]->name != survivor) t->health = 0;
 }
 
 }  // namespace tumblast::test

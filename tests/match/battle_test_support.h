@@ -39,16 +39,13 @@ struct BattleWatch : WorldWatch<BattleWatch, BattleMatch> {
 
     static void clearLog() { rounds.clear(); }
     // A new round, noted as a 'W' in the match events.
-    static Entity* enter();
+    static WatcherEntity* enter();
 };
 
-// Updated in every step, also while the field is away (the World updates
-// menus then), and probed at a point inside the ground, so that it sees every
-// collision pass.
-class Watcher : public Entity {
+// Probed at a point inside the ground, so that it sees every collision pass.
+class Watcher : public WatcherEntity {
 public:
-    // Updated before everything else.
-    Watcher() : Entity({TYPE_MENU, 0, 1000, 0}) {
+    Watcher() : WatcherEntity({TYPE_NONE, 0, -1, 0}) {
         x = 400;
         y = 599;
     }
@@ -56,7 +53,7 @@ public:
     void onCollision(Entity*, Entity* probe) override {
         if (probe == this) collided = true;
     }
-    void update(double dt) override;
+    void step(double dt) override;
     void draw() override { BattleWatch::rounds.back().draws++; }
 
     bool collided = false;

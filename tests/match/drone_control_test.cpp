@@ -13,7 +13,9 @@
 #include "battlefield/world.h"
 #include "framework/random.h"
 #include "match/fake_bullet.h"
+#include "match/player.h"
 #include "match/target_test_support.h"
+#include "match_test_support.h"
 
 using namespace tumblast;
 using namespace tumblast::test;
@@ -24,22 +26,22 @@ using C = TankCommand;
 using S = TankState;
 
 // A World on level ground (height 100, surface at y 500) with tanks standing
-// on it; the tanks belong to the test, as they would to their players.
+// on it; the World owns them, as in a match.
 class Field {
 public:
     explicit Field(double height = 100) {
         terrain = new Terrain();
         for (double& h : terrain->heights) h = height;
-        world.add(terrain, true);
+        world.add(terrain);
     }
+    // The controls the tests steer with are theirs and may end first.
     ~Field() {
-        for (auto& t : tanks)
-            if (t->world) world.remove(t.get());
+        for (Entity* e : world.listType(TYPE_TANK)) static_cast<Tank*>(e)->control = nullptr;
     }
     Tank* addTank(double x) {
-        tanks.emplace_back(new Tank(1, 0, 0, 1, x, 594 - terrain->heightAt(x)));
-        world.add(tanks.back().get(), false);
-        return tanks.back().get();
+        Tank* t = new Tank(1, 0, 0, 1, x, 594 - terrain->heightAt(x));
+        world.add(t);
+        return t;
     }
     // One logic step of a match.
     void step(double dt) {
@@ -51,7 +53,6 @@ public:
     SettingsGuard guard;
     World world;
     Terrain* terrain;
-    std::vector<std::unique_ptr<Tank>> tanks;
 };
 
 // Every command the control gives, with the tank as it was asked.
@@ -104,7 +105,7 @@ TEST(FakeBullet, FliesUntilTheGroundBouncingOffTheSides) {
     World world;  // physics read at construction
     Terrain* ground = new Terrain();
     for (double& h : ground->heights) h = 100;
-    world.add(ground, true);
+    world.add(ground);
     double g = world.gravity;
     struct Case {
         double x, y, vx, vy;
@@ -135,7 +136,7 @@ TEST(DroneControl, StartsWithNothingAndIsAlwaysReady) {
     EXPECT_EQ(d.shotsAtTarget, 0);
     EXPECT_FALSE(d.solved);
     EXPECT_FALSE(d.planned);
-    EXPECT_EQ(d.target, nullptr);
+    EXPECT_EQ(d.target, Handle<Tank>());
     EXPECT_EQ(d.poll(1), C::None) << "no tank";
 
     Field field;
@@ -144,12 +145,12 @@ TEST(DroneControl, StartsWithNothingAndIsAlwaysReady) {
     d.tank = own;
     d.shotsAtTarget = 4;
     d.solved = d.planned = true;
-    d.target = other;
+    d.target = handleTo(other);
     EXPECT_TRUE(d.isReady());
     EXPECT_EQ(d.shotsAtTarget, 0);
     EXPECT_FALSE(d.solved);
     EXPECT_FALSE(d.planned);
-    EXPECT_EQ(d.target, nullptr);
+    EXPECT_EQ(d.target, Handle<Tank>());
 }
 
 TEST(DroneControl, DoesNothingAsTheLastTankOrWithNoLiveEnemy) {
@@ -157,12 +158,12 @@ TEST(DroneControl, DoesNothingAsTheLastTankOrWithNoLiveEnemy) {
     Tank* own = field.addTank(100);
     DroneControl d(own, 0.5);
     EXPECT_EQ(d.poll(1), C::None);
-    EXPECT_EQ(d.target, nullptr);
+    EXPECT_EQ(d.target, Handle<Tank>());
 
     Tank* wreck = field.addTank(300);
     wreck->health = 0;
     EXPECT_EQ(d.poll(1), C::None) << "its only enemy is dead";
-    EXPECT_EQ(d.target, nullptr);
+    EXPECT_EQ(d.target, Handle<Tank>());
     EXPECT_FALSE(d.solved);
 
     Tank loose(1, 1, 1, 1, 100, 100);  // in no World
@@ -178,15 +179,15 @@ TEST(DroneControl, AimsAtTheNearestLiveTankTheFirstAddedOfEqualOnes) {
     Tank* nearLeft = field.addTank(200);
     DroneControl d(own, 0.5);
     d.chooseTarget();
-    EXPECT_EQ(d.target, nearRight) << "added before the equally near one on the left";
+    EXPECT_EQ(d.targetTank(), nearRight) << "added before the equally near one on the left";
     EXPECT_EQ(d.aimAngle, 25);
     nearRight->health = 0;
     d.chooseTarget();
-    EXPECT_EQ(d.target, nearLeft);
+    EXPECT_EQ(d.targetTank(), nearLeft);
     EXPECT_EQ(d.aimAngle, 155);
     nearLeft->health = -3;
     d.chooseTarget();
-    EXPECT_EQ(d.target, farLeft);
+    EXPECT_EQ(d.targetTank(), farLeft);
     EXPECT_EQ(d.shotsAtTarget, 0);
     EXPECT_FALSE(d.solved);
 }
@@ -199,7 +200,7 @@ TEST(DroneControl, ATargetStraightBelowStartsAt25AndAFailedSearchLiftsTheGun) {
     DroneControl d(own, 0.5);
     own->state = S::Recovering;
     EXPECT_EQ(d.poll(1), C::None);
-    EXPECT_EQ(d.target, same);
+    EXPECT_EQ(d.targetTank(), same);
     EXPECT_FALSE(d.solved) << "every shell lands right of it";
     EXPECT_EQ(d.aimAngle, 29);
     EXPECT_EQ(d.aimPower, -1);
@@ -282,7 +283,7 @@ struct Planner {
         own->state = S::Recovering;
         own->timer = 1000;
         d.tank = own;
-        d.target = other;
+        d.target = handleTo(other);
         d.solved = true;
         d.shotsAtTarget = shots;
         d.aimAngle = aimAngle;
@@ -421,7 +422,7 @@ TEST(DroneControl, AimsChargesAndFiresAShellThatLandsOnTheEnemy) {
         steps++;
     }
     ASSERT_EQ(field.world.countType(TYPE_BULLET), 1);
-    EXPECT_EQ(d.target, enemy);
+    EXPECT_EQ(d.targetTank(), enemy);
     EXPECT_EQ(d.shotsAtTarget, 1);
 
     double plannedAngle = -1, plannedPower = -1;
@@ -483,7 +484,7 @@ TEST(DroneControl, AChargeBegunWhenTheTargetDiesStillEndsInItsShot) {
         steps++;
     }
     ASSERT_EQ(own->state, S::Charging);
-    ASSERT_EQ(d.target, nearEnemy);
+    ASSERT_EQ(d.targetTank(), nearEnemy);
     double oldPower = d.plannedPower, oldAimPower = d.aimPower;
     nearEnemy->health = 0;
 
@@ -496,13 +497,47 @@ TEST(DroneControl, AChargeBegunWhenTheTargetDiesStillEndsInItsShot) {
     EXPECT_EQ(shot.command, C::Fire);
     EXPECT_GE(shot.power, oldPower);
     EXPECT_LT(shot.power, oldPower + 0.005 + 1e-9) << "fired as soon as the old plan's power was reached";
-    EXPECT_EQ(d.target, farEnemy);
+    EXPECT_EQ(d.targetTank(), farEnemy);
     EXPECT_EQ(d.shotsAtTarget, 1);
     EXPECT_TRUE(d.solved) << "solved for the new target in the same poll";
     EXPECT_GT(d.aimPower, oldAimPower) << "a longer shot";
     EXPECT_FALSE(d.planned);
     field.step(1);
     EXPECT_TRUE(d.planned) << "the next shot is planned for the new target";
+}
+
+}  // namespace
+
+namespace {
+
+// Two rounds with no result screen between them, which would have made the
+// computer player forget its target: the tank it aimed at ended with the first
+// round's World, and in the second it aims at a tank of the new one.
+TEST(DroneControl, ATargetGoneWithItsRoundIsNoTargetInTheNext) {
+    MessageRecorder messages;
+    Player computer("Red", 1, 0, 0, 1, new DroneControl(nullptr, 0.5));
+    Player rival("Blue", 0, 0.4f, 1, 1, new ScriptedControl);
+    DroneControl& d = *static_cast<DroneControl*>(computer.control);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        World world;
+        Terrain* ground = new Terrain;
+        for (double& h : ground->heights) h = 100;
+        world.add(ground);
+        Tank* own = computer.createTank();
+        Tank* enemy = rival.createTank();
+        own->x = 150;
+        enemy->x = 450 + 200 * round;
+        own->y = enemy->y = 494;
+        own->state = S::Recovering;  // it only aims
+        own->timer = 1000;
+        world.add(own);
+        world.add(enemy);
+        world.update(1);
+        EXPECT_EQ(d.targetTank(), enemy);
+        EXPECT_TRUE(d.solved);
+    }
+    EXPECT_EQ(d.tank, nullptr) << "let go of as the last round's World ended";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 class PlayerTest : public MatchTest {};
 
-TEST_F(PlayerTest, EachNewTankReplacesTheLastAndIsLinkedToTheControlBothWays) {
+TEST_F(PlayerTest, EachNewTankIsLinkedToTheControlBothWaysUntilItEnds) {
     ScriptedControl* control = new ScriptedControl;
     bool controlDeleted = false;
     control->deleted = &controlDeleted;
@@ -22,11 +22,10 @@ TEST_F(PlayerTest, EachNewTankReplacesTheLastAndIsLinkedToTheControlBothWays) {
     {
         Player player("Ann", 0.2f, 0.4f, 0.6f, 0.8f, control);
         EXPECT_EQ(player.name, "Ann");
-        EXPECT_EQ(player.tank, nullptr);
+        EXPECT_EQ(control->tank, nullptr);
         EXPECT_EQ(player.wins, 0);
 
         Tank* first = player.createTank();
-        EXPECT_EQ(player.tank, first);
         EXPECT_EQ(control->tank, first);
         EXPECT_EQ(first->control, control);
         EXPECT_EQ(first->x, 0);
@@ -37,23 +36,25 @@ TEST_F(PlayerTest, EachNewTankReplacesTheLastAndIsLinkedToTheControlBothWays) {
         EXPECT_FLOAT_EQ(first->color[3], 0.8f);
         EXPECT_EQ(Tank::tankCount, tanksBefore + 1);
 
-        // The player owns its tank, also while a World holds it.
+        // The World owns the tank: it ends with its pass once wrecked, and lets go of the control.
         first->health = 0;
         {
             World world;
-            world.add(first, false);
+            world.add(first);
             world.update(1);
             EXPECT_EQ(world.countType(TYPE_TANK), 0);
+            EXPECT_EQ(Tank::tankCount, tanksBefore);
+            EXPECT_EQ(control->tank, nullptr);
         }
+        World world;
         Tank* second = player.createTank();
-        EXPECT_EQ(Tank::tankCount, tanksBefore + 1) << "the first tank is gone";
-        EXPECT_EQ(player.tank, second);
+        world.add(second);
         EXPECT_EQ(control->tank, second);
         EXPECT_EQ(second->control, control);
         EXPECT_GT(second->health, 0);
         EXPECT_FALSE(controlDeleted);
     }
-    EXPECT_EQ(Tank::tankCount, tanksBefore) << "the last tank goes with its player";
+    EXPECT_EQ(Tank::tankCount, tanksBefore) << "the last tank goes with its World";
     EXPECT_TRUE(controlDeleted);
     EXPECT_EQ(messages.messages(), std::vector<std::string>{}) << "the tank pictures load";
 }
@@ -66,13 +67,10 @@ TEST_F(PlayerTest, TheMatchDeletesThePlayersHandedToItButNotTheArray) {
         control->deleted = &deleted[i];
         players[i] = new Player("P", 1, 1, 1, 1, control);
     }
-    players[2]->createTank();
-    int tanks = Tank::tankCount;
     { Match match(players, 2); }
     EXPECT_TRUE(deleted[0]);
     EXPECT_TRUE(deleted[1]);
     EXPECT_FALSE(deleted[2]) << "beyond the count the players stay the caller's";
-    EXPECT_EQ(Tank::tankCount, tanks);
     delete players[2];
     EXPECT_TRUE(deleted[2]);
 }

@@ -60,7 +60,6 @@ TEST_F(RestingResultScreens, DrawOnlyOnChangeAndTakeThePressInItsStep) {
         {"target result", 1, true,
          [](Roster& r) {
              TargetMatch match(r.players, 30, 4);
-             match.board = new TargetBoard;
              double hide = hideLength(match.makeResults());
              match.showResults();
              return hide;

@@ -127,9 +127,9 @@ TEST_F(ScoreboardTest, TheLinesShowTheCurrentWinsAndTheShadowFallsDownRight) {
 }
 
 TEST_F(ScoreboardTest, WhileTheFieldSlidesTheBoardMovesUpByTwoHundredFortyTimesTheProgress) {
-    Scoreboard board(790, 7, players, 5);
     World world;
-    world.add(&board, false);
+    Scoreboard& board = *new Scoreboard(790, 7, players, 5);
+    world.add(&board);
     clear();
     world.draw();
     int shownTop = lineOf(ScreenPixels(), 4).top;
@@ -142,7 +142,6 @@ TEST_F(ScoreboardTest, WhileTheFieldSlidesTheBoardMovesUpByTwoHundredFortyTimesT
     clear();
     world.draw();
     EXPECT_TRUE(ScreenPixels().boxNot({0, 0, 0}).empty()) << "out of view";
-    world.remove(&board);
 }
 
 }  // namespace

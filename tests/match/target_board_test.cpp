@@ -36,16 +36,17 @@ TEST(TargetBoard, ShowsHitsShotsAndAccuracy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picture);
-        TargetBoard b;
+        int hits = 0, shots = 0;
+        TargetBoard b(hits, shots);
         if (c.hits >= 0) {
-            b.hits = c.hits;
-            b.shots = c.shots;
+            hits = c.hits;
+            shots = c.shots;
         }
         EXPECT_EQ(pixelsOffBoard(b, c.picture, c.picture), 0);
     }
     // One pixel to the side is seen.
-    TargetBoard b;
-    b.hits = b.shots = 17;
+    int hits = 17, shots = 17;
+    TargetBoard b(hits, shots);
     b.x += 1;
     EXPECT_GT(pixelsOffBoard(b, "target_board_17_17", "target_board_moved"), 0);
 }

@@ -37,16 +37,16 @@ bool contains(const std::list<Entity*>& list, Entity* e) { return std::find(list
 // Every target in its slot lies in one of the two ranges, 40 pixels or more from the others.
 void expectTargetsSpread(TargetMatch& m) {
     for (int i = 0; i < 3; i++) {
-        ASSERT_NE(m.targets[i], nullptr);
-        double x = m.targets[i]->x;
+        ASSERT_NE(m.target(i), nullptr);
+        double x = m.target(i)->x;
         EXPECT_TRUE((x >= 50 && x <= 250) || (x >= 550 && x <= 750)) << x;
-        for (int j = 0; j < i; j++) EXPECT_GE(std::fabs(x - m.targets[j]->x), 40);
+        for (int j = 0; j < i; j++) EXPECT_GE(std::fabs(x - m.target(j)->x), 40);
     }
 }
 
 std::vector<TextFloat*> textFloats(World* world) {
     std::vector<TextFloat*> found;
-    for (Entity* e : world->allList())
+    for (Entity* e : allList(*world))
         if (TextFloat* t = dynamic_cast<TextFloat*>(e)) found.push_back(t);
     return found;
 }
@@ -55,6 +55,7 @@ TEST_F(TargetTest, ARunPutsTheInvulnerableTankInTheMiddleWithThreeTargetsAndSlid
     for (int clouds : {1, 0}) {
         SCOPED_TRACE(clouds ? "clouds on" : "clouds off");
         settings[SETTING_CLOUDS] = clouds;
+        int tanksBefore = Tank::tankCount;
         Roster roster(1);
         TargetMatch match(roster.players, 1, 5);
         EXPECT_EQ(match.playerCount, 1);
@@ -67,43 +68,41 @@ TEST_F(TargetTest, ARunPutsTheInvulnerableTankInTheMiddleWithThreeTargetsAndSlid
             checked = true;
             World* w = m.world;
             EXPECT_EQ(w->slideState, SLIDE_IN);
-            EXPECT_EQ(m.tank, m.players[0]->tank);
+            EXPECT_EQ(m.tank, roster.controls[0]->tank);
             EXPECT_EQ(m.tank->control, roster.controls[0]);
             EXPECT_EQ(m.tank->x, 400);
             EXPECT_EQ(m.tank->y, 594 - m.terrain->heightAt(400));
             EXPECT_TRUE(m.tank->invulnerable);
             for (int i = 77; i <= 83; i++) EXPECT_EQ(m.terrain->heights[i], m.terrain->heights[80]) << "flattened";
 
-            // In the order of adding; the World owns the terrain, the counter and the clouds.
-            std::vector<Entity*> first(w->allList().begin(), std::next(w->allList().begin(), 5));
+            // In the order of adding.
+            std::vector<Entity*> first(allList(*w).begin(), std::next(allList(*w).begin(), 5));
             EXPECT_EQ(first, (std::vector<Entity*>{m.background, m.board, m.terrain, m.tank, m.timeCounter}));
             EXPECT_EQ(w->countType(TYPE_CLOUD), clouds ? m.theme->cloudsOnScreen : 0);
             EXPECT_EQ(w->countType(TYPE_TARGET), 3);
-            EXPECT_TRUE(contains(w->ownedList(), m.terrain));
-            EXPECT_TRUE(contains(w->ownedList(), m.timeCounter));
-            for (Entity* e : std::vector<Entity*>{m.background, m.board, m.tank, m.targets[0], m.targets[1], m.targets[2]})
-                EXPECT_FALSE(contains(w->ownedList(), e));
+            for (int i = 0; i < 3; i++) EXPECT_TRUE(contains(allList(*w), m.target(i)));
             EXPECT_EQ(m.timeCounter->total, 100);
             EXPECT_EQ(m.timeCounter->timeFactor, 2);
             expectTargetsSpread(m);
             for (int i = 0; i < 3; i++) {
-                EXPECT_FALSE(m.counted[i]);
-                EXPECT_EQ(m.targets[i]->size, 40);
-                EXPECT_EQ(m.targets[i]->y, 590 - m.terrain->heightAt(m.targets[i]->x));
+                EXPECT_FALSE(m.slots[i].counted);
+                EXPECT_EQ(m.target(i)->size, 40);
+                EXPECT_EQ(m.target(i)->y, 590 - m.terrain->heightAt(m.target(i)->x));
             }
         };
         EXPECT_EQ(match.playMatch(), TargetMatch::RUN_TIME_UP);
         EXPECT_TRUE(checked);
         EXPECT_GT(TargetWatch::draws, 100);
 
-        // The World is gone with what it owned; what the match and the player keep has no link to it.
+        // The World is gone with all it held, and no view of the match or link of the player outlives it.
         EXPECT_EQ(match.world, nullptr);
-        for (Target* t : match.targets) EXPECT_EQ(t, nullptr);
-        EXPECT_EQ(match.tank, roster.players[0]->tank);
-        EXPECT_EQ(match.tank->world, nullptr);
-        EXPECT_EQ(match.background->world, nullptr);
-        EXPECT_EQ(match.board->world, nullptr);
-        EXPECT_EQ(std::string(match.board ? "board" : ""), "board");
+        for (int i = 0; i < 3; i++) EXPECT_EQ(match.target(i), nullptr);
+        EXPECT_EQ(match.tank, nullptr);
+        EXPECT_EQ(roster.controls[0]->tank, nullptr);
+        EXPECT_EQ(match.background, nullptr);
+        EXPECT_EQ(match.board, nullptr);
+        EXPECT_EQ(match.timeCounter, nullptr);
+        EXPECT_EQ(Tank::tankCount, tanksBefore);
         TargetWatch::stop();
     }
 }
@@ -122,8 +121,8 @@ TEST_F(TargetTest, TheClockCountsOnlyWhileTheFieldIsShownAndTheMusicFollowsTheSl
             press(KEY_P);
         }
         if (pausedAt && !resumedAt && m.world->slideState == SLIDE_HIDDEN) {
-            if (fadeWhilePaused < 0) fadeWhilePaused = m.targets[1]->fade;
-            EXPECT_EQ(m.targets[1]->fade, fadeWhilePaused) << "the targets stand still";
+            if (fadeWhilePaused < 0) fadeWhilePaused = m.target(1)->fade;
+            EXPECT_EQ(m.target(1)->fade, fadeWhilePaused) << "the targets stand still";
             if (++hiddenSteps == 5) {
                 resumedAt = step;
                 press(KEY_P);
@@ -176,26 +175,28 @@ TEST_F(TargetTest, ADestroyedTargetAddsItsBonusAtOnceAndIsReplacedWhenItHasFaded
         Roster roster(1);
         TargetMatch match(roster.players, c.startSeconds, 4);
         TargetWatch::start(&match);
-        Target* victim = nullptr;
+        Handle<Target> victim;
         double victimX = 0, victimY = 0, fadeAtBlow = 0;
         int destroyedAt = 0, replacedAt = 0;
         TargetWatch::onStep = [&](TargetMatch& m, int step) {
-            if (!victim && m.world->slideState == SLIDE_SHOWN && m.elapsed == c.destroyAtElapsed) {
-                victim = m.targets[0];
-                victimX = victim->x;
-                victimY = victim->y;
-                fadeAtBlow = victim->fade;
-                victim->damage(100);
+            if (victim == Handle<Target>() && m.world->slideState == SLIDE_SHOWN && m.elapsed == c.destroyAtElapsed) {
+                Target* t = m.target(0);
+                victim = handleTo(t);
+                victimX = t->x;
+                victimY = t->y;
+                fadeAtBlow = t->fade;
+                t->damage(100);
                 destroyedAt = step;
             }
-            // The new target may take the old one's memory.
-            if (victim && !replacedAt && (m.targets[0] != victim || !m.targets[0]->hit)) {
+            if (victim != Handle<Target>() && !replacedAt && m.slots[0].target != victim) {
                 replacedAt = step - 1;
                 // The new target, and the bonus shown where the old one stood.
-                EXPECT_FALSE(m.counted[0]);
-                EXPECT_EQ(m.targets[0]->world, m.world);
-                EXPECT_FALSE(m.targets[0]->hit);
-                EXPECT_GE(std::fabs(m.targets[0]->x - victimX), 40);
+                EXPECT_EQ(m.world->find(victim), nullptr) << "the old one ended with the World's pass";
+                Target* now = m.target(0);
+                ASSERT_NE(now, nullptr);
+                EXPECT_FALSE(m.slots[0].counted);
+                EXPECT_FALSE(now->hit);
+                EXPECT_GE(std::fabs(now->x - victimX), 40);
                 expectTargetsSpread(m);
                 std::vector<TextFloat*> texts = textFloats(m.world);
                 if (c.text) {
@@ -228,7 +229,7 @@ TEST_F(TargetTest, ADestroyedTargetAddsItsBonusAtOnceAndIsReplacedWhenItHasFaded
             EXPECT_EQ(s[i].wins, 1);
         }
         EXPECT_EQ(match.players[0]->wins, 1);
-        EXPECT_EQ(match.board->hits, 1);
+        EXPECT_EQ(match.hits, 1);
         // It faded out one step per update, the first in the step of the blow.
         EXPECT_GT(fadeAtBlow, 10);
         EXPECT_EQ(replacedAt - destroyedAt, fadeAtBlow - 1);
@@ -288,9 +289,9 @@ TEST_F(TargetTest, EveryReleaseOfAChargeCountsAsAShot) {
             if (roster.controls[0]->polls == last + 60) press(KEY_ESC);
         };
         EXPECT_EQ(match.playMatch(), TargetMatch::RUN_LEFT);
-        EXPECT_EQ(match.board->shots, c.shots);
+        EXPECT_EQ(match.shots, c.shots);
         EXPECT_EQ(shells, c.shells);
-        EXPECT_EQ(match.board->hits, 0);
+        EXPECT_EQ(match.hits, 0);
         TargetWatch::stop();
     }
 }
@@ -337,7 +338,7 @@ TEST_F(SoundTargetTest, TheRunEndsOnTheClockOrOnEscAndTheClockWinsInTheSameStep)
                 actedAt = step;
                 if (c.action == ESC) press(KEY_ESC);
                 if (c.action == PAUSE) press(KEY_P);
-                if (c.action == DESTROY) m.targets[2]->damage(100);
+                if (c.action == DESTROY) m.target(2)->damage(100);
             }
             if (actedAt && !hiddenAt && m.world->slideState == SLIDE_HIDDEN) hiddenAt = step;
             if (!escAt && hiddenAt && c.escAfterHiddenSteps >= 0 && step == hiddenAt + c.escAfterHiddenSteps) {
@@ -367,7 +368,7 @@ TEST_F(SoundTargetTest, TheRunEndsOnTheClockOrOnEscAndTheClockWinsInTheSameStep)
             EXPECT_EQ(match->elapsed, played);
         }
         EXPECT_EQ(match->totalTime, 100) << "no bonus";
-        EXPECT_EQ(match->board->hits, 0);
+        EXPECT_EQ(match->hits, 0);
         EXPECT_EQ(roster.players[0]->wins, 0);
 
         // Once the run has ended the field only slides away; it is never shown again.
@@ -410,11 +411,10 @@ TEST_F(TargetTest, TheResultScreenShowsTimeTargetsShotsAndAccuracy) {
         SCOPED_TRACE(c.lines[4]);
         Roster roster(1);
         TargetMatch match(roster.players, 1, 1);
-        match.board = new TargetBoard;
         match.totalTime = c.totalTime;
         match.players[0]->wins = c.wins;
-        match.board->hits = c.hits;
-        match.board->shots = c.shots;
+        match.hits = c.hits;
+        match.shots = c.shots;
         Menu* menu = match.makeResults();
         ASSERT_EQ(menu->options.size(), 6u);
         EXPECT_EQ(menu->x, 400);
@@ -426,7 +426,6 @@ TEST_F(TargetTest, TheResultScreenShowsTimeTargetsShotsAndAccuracy) {
     // How the lines look and come and go.
     Roster roster(1);
     TargetMatch match(roster.players, 15, 1);
-    match.board = new TargetBoard;
     Menu* menu = match.makeResults();
     struct Line {
         double before, after, scale;
@@ -489,14 +488,13 @@ TEST_F(TargetTest, ANewTargetKeepsFortyPixelsFromEveryTargetInItsSlots) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.x);
-        match.targets[0] = c.slot0;
-        match.targets[2] = c.slot2;
+        for (auto [slot, t] : {std::pair{0, c.slot0}, std::pair{2, c.slot2}})
+            match.slots[slot] = TargetMatch::TargetSlot{handleTo(t), t ? t->x : 0, t ? t->y : 0, false};
         ScriptedRandom random;
         ScriptedRandom::script = c.script;
         EXPECT_FLOAT_EQ(static_cast<float>(match.randomTargetX()), static_cast<float>(c.x));
         EXPECT_EQ(ScriptedRandom::reads, c.reads);
     }
-    match.targets[0] = match.targets[2] = nullptr;
 }
 
 TEST_F(TargetTest, WithoutItsThemeTheMatchEndsAtOnce) {
@@ -514,7 +512,7 @@ TEST_F(TargetTest, WithoutItsThemeTheMatchEndsAtOnce) {
     EXPECT_EQ(match.background, nullptr);
     EXPECT_EQ(match.board, nullptr);
     EXPECT_EQ(match.world, nullptr);
-    EXPECT_EQ(roster.players[0]->tank, nullptr);
+    EXPECT_EQ(roster.controls[0]->tank, nullptr);
     EXPECT_EQ(matchEvents, "") << "no result screen";
     EXPECT_EQ(match.playMatch(), TargetMatch::RUN_LEFT);
 }
@@ -532,15 +530,15 @@ TEST_F(TargetTest, ScreenshotOfARunAndOfItsResults) {
     };
     TargetMatch match(roster.players, 30, 5);
     TargetWatch::start(&match);
-    Target* victim = nullptr;
+    Handle<Target> victim;
     int replacedAt = 0;
     bool saved = false;
     TargetWatch::onStep = [&](TargetMatch& m, int step) {
-        if (!victim && m.elapsed == 100) {
-            victim = m.targets[1];
-            victim->damage(100);
+        if (victim == Handle<Target>() && m.elapsed == 100) {
+            victim = m.slots[1].target;
+            m.target(1)->damage(100);
         }
-        if (victim && !replacedAt && !m.targets[1]->hit) replacedAt = step;
+        if (victim != Handle<Target>() && !replacedAt && m.slots[1].target != victim) replacedAt = step;
         if (replacedAt && step == replacedAt + 12) {
             EXPECT_EQ(m.world->countType(TYPE_BULLET), 1);
             EXPECT_EQ(m.world->countType(TYPE_TARGET), 3);
@@ -557,8 +555,8 @@ TEST_F(TargetTest, ScreenshotOfARunAndOfItsResults) {
 
     match.totalTime = 4500;
     match.players[0]->wins = 4;
-    match.board->hits = 4;
-    match.board->shots = 7;
+    match.hits = 4;
+    match.shots = 7;
     Menu* menu = match.makeResults();
     menu->transitionTo(MENU_SHOWN);
     for (int i = 0; i < 100 && menu->getState() != MENU_SHOWN; i++) menu->update(2.5);
@@ -570,6 +568,52 @@ TEST_F(TargetTest, ScreenshotOfARunAndOfItsResults) {
     menu->draw();
     EXPECT_NE(saveScreenshot("target_results"), "");
     delete menu;
+}
+
+}  // namespace
+
+namespace {
+
+// Hit just as it began to fade in, a target shrinks away within the pass of the
+// blow, and the World ends it before the match looks: it still counts once, and
+// its slot is filled again with the bonus shown where it stood.
+TEST_F(TargetTest, ATargetGoneInThePassOfItsBlowStillCountsAndIsReplaced) {
+    Roster roster(1);
+    TargetMatch match(roster.players, 30, 4);
+    World world;
+    match.world = &world;
+    Terrain* ground = new Terrain;
+    for (double& h : ground->heights) h = 100;
+    world.add(ground);
+    match.timeCounter = new TimeCounter(match.totalTime, 1);
+    world.add(match.timeCounter);
+    Target* placed[3];
+    for (int i = 0; i < 3; i++) {
+        placed[i] = new Target(100 + 250 * i, &world, 40);
+        world.add(placed[i]);
+        match.slots[i] = TargetMatch::TargetSlot{handleTo(placed[i]), placed[i]->x, placed[i]->y, false};
+    }
+    world.update(1);
+    placed[0]->damage(100);
+    world.update(1);
+    ASSERT_EQ(match.target(0), nullptr) << "gone with the pass";
+
+    match.checkTargets();
+    EXPECT_EQ(match.players[0]->wins, 1);
+    EXPECT_EQ(match.hits, 1);
+    EXPECT_EQ(match.totalTime, 3400);
+    EXPECT_EQ(match.timeCounter->total, 3400);
+    ASSERT_NE(match.target(0), nullptr);
+    EXPECT_FALSE(match.slots[0].counted);
+    EXPECT_EQ(match.target(1), placed[1]);
+    EXPECT_EQ(match.target(2), placed[2]);
+    std::vector<TextFloat*> texts = textFloats(&world);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0]->x, 100);
+    EXPECT_EQ(texts[0]->y, 490);
+    match.checkTargets();
+    EXPECT_EQ(match.hits, 1) << "counted once";
+    match.world = nullptr;
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 
 namespace tumblast::test {
 
-Entity* TargetWatch::enter() { return new TargetWatcher; }
+WatcherEntity* TargetWatch::enter() { return new TargetWatcher; }
 
-void TargetWatcher::update(double dt) {
+void TargetWatcher::step(double dt) {
     TargetMatch& m = *TargetWatch::match;
     TargetStep s;
     s.slideState = world->slideState;
@@ -25,8 +25,8 @@ void TargetWatcher::update(double dt) {
     s.counterElapsed = m.timeCounter->elapsed;
     s.counterTotal = m.timeCounter->total;
     s.emphasis = m.timeCounter->emphasis;
-    s.hits = m.board->hits;
-    s.shots = m.board->shots;
+    s.hits = m.hits;
+    s.shots = m.shots;
     s.wins = m.players[0]->wins;
     s.firstOfTwo = m.timer->stepsLeft == 1;
     TargetWatch::steps.push_back(s);

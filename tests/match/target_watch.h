@@ -35,18 +35,15 @@ struct TargetWatch : WorldWatch<TargetWatch, TargetMatch> {
         steps.clear();
         draws = 0;
     }
-    static Entity* enter();
+    static WatcherEntity* enter();
     static int firstStep(int slideState, int from = 1) { return test::firstStep(steps, slideState, from); }
 };
 
-// Updated in every step, also while the field is away (the World updates
-// menus then).
-class TargetWatcher : public Entity {
+class TargetWatcher : public WatcherEntity {
 public:
-    // Updated before everything else.
-    TargetWatcher() : Entity({TYPE_MENU, -1, 1000, 0}) {}
+    TargetWatcher() : WatcherEntity({TYPE_NONE, -1, -1, 0}) {}
     ~TargetWatcher() override { TargetWatch::inWorld = false; }
-    void update(double dt) override;
+    void step(double dt) override;
     void draw() override { TargetWatch::draws++; }
 };
 

@@ -243,7 +243,8 @@ TEST(TimeCounter, DrawsOnTheWholePixelsOfItsPlace) {
 // The board (depth 1) is drawn over the counter (depth 5), whichever joined the World first.
 TEST(TimeCounterAndBoard, TheBoardIsDrawnOverTheCounter) {
     TimeCounter* counter = new TimeCounter(1500, 1);
-    TargetBoard board;
+    int hits = 0, shots = 0;
+    TargetBoard& board = *new TargetBoard(hits, shots);
     counter->x = 740;
     counter->y = 30;
     clearTo(0, 0, 0);
@@ -256,23 +257,23 @@ TEST(TimeCounterAndBoard, TheBoardIsDrawnOverTheCounter) {
     ASSERT_FALSE(backBuffer() == boardOver) << "the two overlap";
 
     World world;
-    world.add(&board, false);
-    world.add(counter, true);
+    world.add(&board);
+    world.add(counter);
     clearTo(0, 0, 0);
     world.draw();
     EXPECT_TRUE(backBuffer() == boardOver);
-    world.remove(&board);
 }
 
 // Both displays move up by 0.4 of the slide, while the field moves down.
 TEST(TimeCounterAndBoard, HalfwayThroughASlideBothAre120PixelsHigher) {
     World world;
     TimeCounter* counter = new TimeCounter(2000, 1);
-    TargetBoard board;
+    int hits = 0, shots = 0;
+    TargetBoard& board = *new TargetBoard(hits, shots);
     counter->y = 300;
     board.y = 300;
-    world.add(counter, true);
-    world.add(&board, false);
+    world.add(counter);
+    world.add(&board);
     Box counterAtRest = drawnBoxOf(*counter), boardAtRest = drawnBoxOf(board);
     ASSERT_FALSE(counterAtRest.empty());
     ASSERT_FALSE(boardAtRest.empty());
@@ -286,7 +287,6 @@ TEST(TimeCounterAndBoard, HalfwayThroughASlideBothAre120PixelsHigher) {
     EXPECT_EQ(both.bottom, std::max(counterAtRest.bottom, boardAtRest.bottom) - 120);
     EXPECT_EQ(both.left, counterAtRest.left);
     EXPECT_EQ(both.right, boardAtRest.right);
-    world.remove(&board);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Watching a match from inside its World: a stand-in entity joins the World
-// at the first clock read that finds one and notes, step by step, what the
-// field did.
+// at the first clock read that finds one and notes, step by step (through the
+// World's step observer), what the field did.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -10,8 +10,17 @@
 
 #include "battlefield/world.h"
 #include "support/test_support.h"
+#include "support/world_views.h"
 
 namespace tumblast::test {
+
+// The stand-in: told of every update pass of its World before anything moves,
+// also while the field is away; it sees the frames that show the field too.
+class WatcherEntity : public Entity {
+public:
+    using Entity::Entity;
+    virtual void step(double dt) = 0;
+};
 
 // `Watch` names the log it keeps: clearLog() empties it and enter() makes the
 // watcher entity, noting that it joins.
@@ -37,7 +46,9 @@ struct WorldWatch {
     static void join() {
         if (!match || !match->world || inWorld) return;
         inWorld = true;
-        match->world->add(Watch::enter(), true);
+        WatcherEntity* watcher = Watch::enter();
+        match->world->add(watcher);
+        match->world->stepObserver = [watcher](double dt) { watcher->step(dt); };
     }
     // A field that would never end fails and is sent away after `step`,
     // rather than holding the tests up; true when it was.
