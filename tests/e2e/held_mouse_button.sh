@@ -15,7 +15,6 @@ BACK_ROW=382
 # of the pages below it), as its page slides in and at rest: the narrower
 # titles of the main and Options pages never reach it, and nothing else on
 # them is that yellow.
-TITLE_YELLOW="255 255 0"
 DEEPER_TITLE_BOX="300,205 330,230"
 
 # A first run leaves settings.ini as the game writes it.
@@ -28,19 +27,7 @@ cp settings.ini settings.before
 
 start_to_main_menu
 watch_bar "$GAME_WINDOW" $OPTIONS_ROW 20 || fail "the highlight never reached \"Options\""
-xdotool mousedown 1
-# shellcheck disable=SC2086
-"$WATCH" --anywhere "$GAME_WINDOW" $TITLE_YELLOW 5 $DEEPER_TITLE_BOX &
-deeper=$!
-sleep 3
-xdotool mouseup 1
-wait $deeper
-seen=$?
-if [ $seen = 0 ]; then
-    import -window "$GAME_WINDOW" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
-    fail "the held button went on below the Options page"
-fi
-[ $seen = 1 ] || fail "watch_pixel could not watch the window"
+hold_goes_no_deeper "mousedown 1" "mouseup 1" "$DEEPER_TITLE_BOX" "the held button went on below the Options page"
 select_row "$GAME_WINDOW" $BACK_ROW "Back (Options)"
 select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20

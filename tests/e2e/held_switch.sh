@@ -14,7 +14,6 @@ TARGET_ROW=399
 # The left end of the yellow title "Number of players", as its page slides
 # in and at rest: the narrower titles of the main and Battle pages never
 # reach it, and nothing else on them is that yellow.
-TITLE_YELLOW="255 255 0"
 CHOICE_TITLE_BOX="255,209 295,234"
 BACK_ROW=407
 
@@ -22,19 +21,7 @@ start_to_main_menu
 # Once the highlight has moved on, the page takes the switch.
 watch_bar "$GAME_WINDOW" $TARGET_ROW 20 || fail "the highlight never left \"Battle mode\""
 watch_bar "$GAME_WINDOW" $BATTLE_ROW 20 || fail "the highlight never came back to \"Battle mode\""
-xdotool keydown "$SWITCH"
-# shellcheck disable=SC2086
-"$WATCH" --anywhere "$GAME_WINDOW" $TITLE_YELLOW 5 $CHOICE_TITLE_BOX &
-deeper=$!
-sleep 3
-xdotool keyup "$SWITCH"
-wait $deeper
-seen=$?
-if [ $seen = 0 ]; then
-    import -window "$GAME_WINDOW" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
-    fail "the held switch went on to the \"Number of players\" page"
-fi
-[ $seen = 1 ] || fail "watch_pixel could not watch the window"
+hold_goes_no_deeper "keydown $SWITCH" "keyup $SWITCH" "$CHOICE_TITLE_BOX" "the held switch went on to the \"Number of players\" page"
 select_row "$GAME_WINDOW" $BACK_ROW "Back (Battle mode)"
 select_row "$GAME_WINDOW" $EXIT_ROW Exit
 wait_exit "$GAME_PID" 20

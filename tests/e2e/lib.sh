@@ -219,3 +219,25 @@ check_quit_saved() {
     [ ! -e settings.ini.new ] || fail "$where: settings.ini.new left behind"
     echo "$where: exit 0 after $TOOK ms, settings saved"
 }
+
+# Holds a switch for three seconds (xdotool's words to put it down and let it
+# go) and fails with the message when a yellow title shows in the box
+# meanwhile: the hold went on to a page below the one it opened.
+hold_goes_no_deeper() {
+    local down=$1 up=$2 box=$3 message=$4 deeper seen
+    # shellcheck disable=SC2086
+    xdotool $down
+    # shellcheck disable=SC2086
+    "$WATCH" --anywhere "$GAME_WINDOW" 255 255 0 5 $box &
+    deeper=$!
+    sleep 3
+    # shellcheck disable=SC2086
+    xdotool $up
+    wait $deeper
+    seen=$?
+    if [ $seen = 0 ]; then
+        import -window "$GAME_WINDOW" "$SHOT_FOLDER/$(basename "$0" .sh)-failed.png" 2>/dev/null
+        fail "$message"
+    fi
+    [ $seen = 1 ] || fail "watch_pixel could not watch the window"
+}
