@@ -178,6 +178,19 @@ wait_for_sound() {
     return 1
 }
 
+# A run that plays N seconds of sound into out.raw from its start, then
+# skips the splash and picks "Exit" with the switch; fails unless it ends with 0.
+listen_then_exit() {
+    capture_sound
+    write_settings 4
+    launch_game 2>/dev/null
+    wait_for_sound "$1"
+    skip_splash
+    select_row "$GAME_WINDOW" $EXIT_ROW Exit
+    wait_exit "$GAME_PID" 20
+    [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+}
+
 # Fails unless the output from second N on, for M seconds, is louder than
 # silence; says what was heard otherwise.
 expect_heard() {

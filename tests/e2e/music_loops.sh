@@ -28,14 +28,6 @@ for data in gfx fonts snd misc; do ln -s "$source_folder/$data" $data; done
 mkdir mus
 short_song > mus/menu.mod
 game=$work/tumblast
-capture_sound
-write_settings 4
-
-launch_game 2>/dev/null
-wait_for_sound 4
-skip_splash
-select_row "$GAME_WINDOW" $EXIT_ROW Exit
-wait_exit "$GAME_PID" 20
-[ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+listen_then_exit 4
 
 expect_heard 2 2 "the song started over"
