@@ -42,7 +42,7 @@ std::string describe(const Player& p) {
     if (auto* key = dynamic_cast<KeyControl*>(p.control))
         out << "switch " << key->scancode;
     else if (auto* drone = dynamic_cast<DroneControl*>(p.control))
-        out << "computer " << drone->skill << (drone->tank ? " with a tank" : "");
+        out << "computer " << drone->skill;
     else
         out << (p.control ? "another control" : "no control");
     return out.str();
