@@ -54,6 +54,24 @@ TEST(DroneRounds, EveryRoundEndsAtEverySkillAndStep) {
     EXPECT_EQ(rounds, 9 * 10 * SEEDS);
 }
 
+// The best players aim finer than a long step turns the gun or grows the
+// charge; there a player that fires its near miss again never ends a round.
+TEST(DroneRounds, TheBestSkillsEndEveryRoundAtTheLongestSteps) {
+    SettingsGuard guard;
+    const int SEEDS_PER_STEP = 8;
+    unsigned seed = 300;
+    for (double skill : {MainMenu::skillTable[7], MainMenu::skillTable[8]}) {
+        for (double step : {6.25, 7.5}) {
+            for (int s = 0; s < SEEDS_PER_STEP; s++, seed++) {
+                std::srand(seed);
+                DroneRound r = playDroneRound(2 + seed % 4, skill, [step] { return step; }, ROUND_BOUND);
+                EXPECT_TRUE(r.ended) << roundName(skill, std::to_string(step), 2, seed) << ": " << r.destroyed
+                                     << " destroyed";
+            }
+        }
+    }
+}
+
 // Three distances either side of a tank that never moves.
 const double PLACES[][2] = {{100, 300}, {100, 500}, {100, 700}, {700, 500}, {700, 300}, {700, 100}};
 
