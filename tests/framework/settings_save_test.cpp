@@ -82,8 +82,7 @@ long loggedWrite(int fd, const char* data, size_t size, size_t offset) {
     if (r == "save with a second quit signal") {
         catchQuitSignals();
         std::raise(SIGTERM);
-        // A second signal with every write of the save; in place, the first comes
-        // once the room for the longer text is made.
+        // A second signal with every write of the save.
         writeFileAt = [](int fd, const char* data, size_t size, size_t offset) -> long {
             std::raise(SIGTERM);
             return pwrite(fd, data, size, offset);
@@ -207,7 +206,8 @@ std::vector<std::string> namesHere() {
 std::vector<std::string> newFilesLeft() {
     std::vector<std::string> left;
     for (const std::string& name : namesHere())
-        if (name.compare(0, 17, "settings.ini.new-") == 0) left.push_back(name);
+        if (name.compare(0, 17, "settings.ini.new-") == 0 || name.find(".tumblast-save-") != std::string::npos)
+            left.push_back(name);
     return left;
 }
 
@@ -513,14 +513,16 @@ TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
     struct Case {
         size_t size;
         bool changeSfx, changeFullscreen;
-        bool kept;  // the session's changes are kept
+        bool sfxKept, fullscreenKept;  // the session's changes that are kept
     };
     const Case cases[] = {
-        {limit - 100, false, false, true},
-        {limit - 100, true, true, true},
-        {limit, true, false, true},
+        {limit - 100, false, false, true, true},
+        {limit - 100, true, true, true, true},
+        {limit, true, false, true, true},
         // No room for the line the change needs: the file stays as it was.
-        {limit, false, true, false},
+        {limit, false, true, true, false},
+        // The change on a line of its own needs no room.
+        {limit, true, true, true, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -534,16 +536,17 @@ TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
         saveSettings();
         const std::string saved = dir.read("settings.ini");
         EXPECT_LE(saved.size(), limit) << c.size;
+        const bool sfx = c.changeSfx && c.sfxKept, fullscreen = c.changeFullscreen && c.fullscreenKept;
         // With no change, or no room for it, the file is as it was.
-        if (!c.kept || (!c.changeSfx && !c.changeFullscreen)) {
+        if (!sfx && !fullscreen) {
             EXPECT_TRUE(saved == text) << c.size << ": " << saved.size() << " bytes";
         }
         EXPECT_FALSE(exists("settings.ini.old")) << c.size;
         std::memset(settings, 0, sizeof settings);
         loadSettings();
         EXPECT_EQ(settings[SETTING_GRAVITY], 4) << c.size << ": read again";
-        EXPECT_EQ(settings[SETTING_SFX], c.changeSfx && c.kept ? 0 : 1) << c.size;
-        EXPECT_EQ(settings[SETTING_FULLSCREEN], c.changeFullscreen && c.kept ? 1 : 0) << c.size;
+        EXPECT_EQ(settings[SETTING_SFX], sfx ? 0 : 1) << c.size;
+        EXPECT_EQ(settings[SETTING_FULLSCREEN], fullscreen ? 1 : 0) << c.size;
     }
 }
 
@@ -615,6 +618,108 @@ TEST_F(SettingsSave, AnInPlaceSaveWhoseWriteFailsPartWayPutsTheOldTextBack) {
         writeFileAt = realWrite;
         EXPECT_FALSE(saved) << text.size() << " bytes";
         EXPECT_TRUE(dir.read("settings.ini") == old) << text.size() << " bytes:\n" << dir.read("settings.ini");
+    }
+}
+
+// Every write of a save as a disk would make it: at most `chunk` bytes a
+// call, and the write `failAt` (from 1) failing with `error`, once or with
+// every write after it too.
+struct Writes {
+    size_t chunk = 0;
+    int failAt = 0;
+    bool forever = false;
+    int error = 0;
+    int asked = 0;
+} writes;
+long scriptedWrite(int fd, const char* data, size_t size, size_t offset) {
+    const int n = ++writes.asked;
+    if (writes.failAt > 0 && (n == writes.failAt || (writes.forever && n > writes.failAt))) {
+        errno = writes.error;
+        return -1;
+    }
+    return pwrite(fd, data, writes.chunk > 0 ? std::min(size, writes.chunk) : size, offset);
+}
+
+// Each line of `text` where it stands in `old` or in `saved`.
+bool eachLineOldOrNew(const std::string& text, const std::string& old, const std::string& saved) {
+    const std::vector<std::string> lines = linesOf(text), before = linesOf(old), after = linesOf(saved);
+    if (lines.size() != before.size() && lines.size() != after.size()) return false;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (!(i < before.size() && lines[i] == before[i]) && !(i < after.size() && lines[i] == after[i])) return false;
+    return true;
+}
+
+// A save whose writes fail or come short, beside the file or in place, or
+// after the game could not read the file: the file is never part-written
+// and never loses its name, and nothing is left beside it.
+TEST_F(SettingsSave, AWriteThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
+    enum Place { Beside, InPlace, TooLarge };
+    enum Outcome {
+        Saved,       // the session's changes, in the whole new text
+        Old,         // the old text, byte for byte
+        OldOrNew,    // a full copy-on-write disk: each line old or new
+    };
+    const struct {
+        const char* name;
+        Place place;
+        Writes writes;
+        Outcome outcome;
+    } cases[] = {
+        {"beside, no room from the first write on", Beside, {0, 1, true, ENOSPC}, Old},
+        {"beside, a disk error at the second write", Beside, {16, 2, false, EIO}, Old},
+        {"in place, no room from the first write on", InPlace, {0, 1, true, ENOSPC}, Old},
+        {"in place, no room from the third write on", InPlace, {64, 3, true, ENOSPC}, OldOrNew},
+        {"in place, a disk error at the third write", InPlace, {64, 3, false, EIO}, Old},
+        {"too large to read, no room from the first write on", TooLarge, {0, 1, true, ENOSPC}, Old},
+        {"beside, three bytes a write", Beside, {3}, Saved},
+        {"in place, three bytes a write", InPlace, {3}, Saved},
+        {"too large to read, three bytes a write", TooLarge, {3}, Saved},
+    };
+    const PlayersFile plain{"# mine\n", "sfx = 1", "# end\n"};
+    const PlayersFile large{sizedComment((1 << 20) + 8192), "sfx = 1", ""};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const PlayersFile& file = c.place == TooLarge ? large : plain;
+        const std::string old = file.text(false);
+        dir.write("settings.ini", old);
+        if (c.place == InPlace) {
+            ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        }
+        loadSettings();
+        changeThreeValues();
+        writes = c.writes;
+        const auto realWrite = writeFileAt;
+        writeFileAt = scriptedWrite;
+        saveSettings();
+        writeFileAt = realWrite;
+        const std::string text = dir.read("settings.ini");
+        ASSERT_TRUE(exists("settings.ini")) << c.name;
+        switch (c.outcome) {
+        case Saved:
+            if (c.place == TooLarge) {
+                EXPECT_TRUE(dir.read("settings.ini.old") == old) << c.name << ": kept aside";
+            } else {
+                EXPECT_TRUE(text == file.text(true)) << c.name << "\n" << text;
+            }
+            break;
+        case Old:
+            EXPECT_TRUE(text == old) << c.name << ": " << text.size() << " bytes\n" << text.substr(0, 2000);
+            EXPECT_FALSE(exists("settings.ini.old")) << c.name;
+            break;
+        case OldOrNew:
+            EXPECT_TRUE(eachLineOldOrNew(text, old, file.text(true))) << c.name << "\n" << text;
+            break;
+        }
+        if (c.place == InPlace) {
+            EXPECT_TRUE(dir.read("other.ini") == text) << c.name << ": the other link";
+        }
+        EXPECT_EQ(newFilesLeft(), std::vector<std::string>()) << c.name;
+        std::memset(settings, 0, sizeof settings);
+        loadSettings();
+        if (c.outcome == Saved) {
+            EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130)
+                << c.name << ": the changes read back";
+        }
     }
 }
 
@@ -701,23 +806,12 @@ std::string everyKey() {
     return text;
 }
 
-// On a disk with no room for a second copy, a change that keeps the file's
-// size is written in place; one that makes it longer leaves it as it was.
-TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
-    std::string saved = everyKey();
-    for (const char* line : {"fullscreen = ", "gravity = ", "sfx = "}) {
-        const size_t value = saved.find(line) + std::strlen(line);
-        saved[value] = saved[value] == '0' ? '1' : saved[value] == '2' ? '3' : '0';
-    }
+// On a disk with no room for a second copy the old file stays whole, and the
+// session's changes are not kept, even one that keeps the file's size.
+TEST_F(SettingsSave, OnAFullDiskTheOldFileStaysWhole) {
     // Just short of a whole page, which the added section passes.
     const PlayersFile nearlyAPage{sizedComment(4090 - PlayersFile{}.text(false).size()), "sfx = 1", ""};
-    const struct {
-        std::string old, saved;
-    } cases[] = {
-        {everyKey(), saved},
-        {nearlyAPage.text(false), nearlyAPage.text(false)},
-    };
-    for (const auto& c : cases) {
+    for (const std::string& old : {everyKey(), nearlyAPage.text(false)}) {
         TempDir dir;
         ASSERT_EQ(mkdir("disk", 0755), 0);
         if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -725,7 +819,7 @@ TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
             ~Unmount() { umount2((folder + "/disk").c_str(), MNT_DETACH); }
             std::string folder;
         } unmount{dir.path()};
-        dir.write("disk/settings.ini", c.old);
+        dir.write("disk/settings.ini", old);
         {
             std::ofstream filler("disk/filler");
             while (filler << std::string(4096, 'f') << std::flush) {
@@ -738,47 +832,64 @@ TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
             saveSettings();
             EXPECT_EQ(newFilesLeft(), std::vector<std::string>());
         }
-        EXPECT_TRUE(dir.read("disk/settings.ini") == c.saved) << dir.read("disk/settings.ini");
+        EXPECT_TRUE(dir.read("disk/settings.ini") == old) << dir.read("disk/settings.ini");
     }
 }
 
-// The new files of saves cut short in earlier runs go; everything else of a
-// like name stays.
-TEST_F(SettingsSave, TheGamesOwnLeftoversOfEarlierRunsAreRemoved) {
-    const auto plainFile = [](const char* name) { std::ofstream(name) << "x"; };
+// A process id no process has now.
+pid_t endedProcess() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The new files of saves cut short in earlier runs go: the player's own
+// regular files named after a run that has ended, and the one name earlier
+// versions left. Everything else of a like name stays, however old: another
+// program's, another player's, another run's under way.
+TEST_F(SettingsSave, OnlyTheGamesOwnLeftoversOfEndedRunsAreRemoved) {
+    const std::string ended = "settings.ini.tumblast-save-" + std::to_string(endedProcess());
+    const std::string running = "settings.ini.tumblast-save-" + std::to_string(getppid());
+    const auto plain = [](const std::string& name) { std::ofstream(name) << "x"; };
+    const auto linked = [&](const std::string& name) {
+        plain(name);
+        ASSERT_EQ(link(name.c_str(), "kept"), 0);
+    };
+    const auto anotherPlayers = [&](const std::string& name) {
+        plain(name);
+        ASSERT_EQ(chown(name.c_str(), NOBODY, NOBODY), 0);
+    };
+    const auto symbolic = [](const std::string& name) { ASSERT_EQ(symlink("mine.ini", name.c_str()), 0); };
     const struct {
-        const char* name;
-        std::function<void(const char*)> make;
-        time_t age;  // seconds before now its last change
+        std::string name;
+        std::function<void(const std::string&)> make;
         bool removed;
     } cases[] = {
-        {"settings.ini.new-a1B2c3", plainFile, 3600, true},
-        {"settings.ini.new-Zz9Yy8", plainFile, -3600, false},
-        {"settings.ini.new-nobody",
-         [&](const char* name) {
-             plainFile(name);
-             ASSERT_EQ(chown(name, NOBODY, NOBODY), 0);
-         },
-         3600, false},
-        {"settings.ini.new-linkTo", [](const char* name) { ASSERT_EQ(symlink("mine.ini", name), 0); }, 3600, false},
-        {"settings.ini.new-folder", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, 3600, false},
-        {"settings.ini.new-abcde", plainFile, 3600, false},
-        {"settings.ini.new-abcdefg", plainFile, 3600, false},
-        {"settings.ini.new-ab.def", plainFile, 3600, false},
-        {"mine.ini.new-abcdef", plainFile, 3600, false},
+        {ended, plain, true},
+        {ended, linked, true},
+        {ended, anotherPlayers, false},
+        {ended, symbolic, false},
+        {running, plain, false},
+        {ended + "~", plain, false},
+        {"settings.ini.tumblast-save-", plain, false},
+        {"mine.ini" + ended.substr(12), plain, false},
+        {"settings.ini.new", plain, true},
+        {"settings.ini.new", linked, false},
+        {"settings.ini.new", anotherPlayers, false},
+        {"settings.ini.new", symbolic, false},
+        {"settings.ini.new-a1B2c3", plain, false},
+        {"settings.ini.new-backup", plain, false},
     };
-    TempDir dir;
-    dir.write("settings.ini", "[Sound]\nsfx = 1\n");
-    dir.write("mine.ini", "mine");
     for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("settings.ini", "[Sound]\nsfx = 1\n");
+        dir.write("mine.ini", "mine");
         c.make(c.name);
-        const struct timespec when = {time(nullptr) - c.age, 0};
-        const struct timespec times[2] = {when, when};
-        ASSERT_EQ(utimensat(AT_FDCWD, c.name, times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+        EXPECT_TRUE(changedValuesReadBack()) << c.name;
+        EXPECT_EQ(exists(c.name), !c.removed) << c.name;
+        EXPECT_EQ(dir.read("mine.ini"), "mine");
     }
-    EXPECT_TRUE(changedValuesReadBack());
-    for (const auto& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
-    EXPECT_EQ(dir.read("mine.ini"), "mine");
 }
 
 }  // namespace
