@@ -25,6 +25,7 @@
 #include "platform/child_probe.h"
 #include "platform/display.h"
 #include "platform/file_save.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "support/test_support.h"
 
@@ -640,6 +641,26 @@ long scriptedWrite(int fd, const char* data, size_t size, size_t offset) {
     return pwrite(fd, data, writes.chunk > 0 ? std::min(size, writes.chunk) : size, offset);
 }
 
+// Every read of the file with that inode fails with a disk error; or once
+// it has been read whole twice, a pipe takes its name.
+struct Reads {
+    enum Fault { Clean, DiskError, PipeOnceRead } fault = Clean;
+    ino_t file = 0;
+    int ends = 0;
+} reads;
+long scriptedRead(int fd, char* data, size_t size, size_t offset) {
+    struct stat info;
+    const bool ofFile = fstat(fd, &info) == 0 && info.st_ino == reads.file;
+    if (ofFile && reads.fault == Reads::DiskError) {
+        errno = EIO;
+        return -1;
+    }
+    long n = pread(fd, data, size, offset);
+    // Read at the start and by the save.
+    if (n == 0 && ofFile && reads.fault == Reads::PipeOnceRead && ++reads.ends == 2) rename("pipe", "settings.ini");
+    return n;
+}
+
 // Each line of `text` where it stands in `old` or in `saved`.
 bool eachLineOldOrNew(const std::string& text, const std::string& old, const std::string& saved) {
     const std::vector<std::string> lines = linesOf(text), before = linesOf(old), after = linesOf(saved);
@@ -651,19 +672,22 @@ bool eachLineOldOrNew(const std::string& text, const std::string& old, const std
 
 // A save whose writes fail or come short, beside the file or in place, or
 // after the game could not read the file: the file is never part-written
-// and never loses its name, and nothing is left beside it.
-TEST_F(SettingsSave, AWriteThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
+// and never loses its name, and nothing is left beside it. A file the game
+// cannot read is kept aside whole; the save never waits on a pipe.
+TEST_F(SettingsSave, AWriteOrReadThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
     enum Place { Beside, InPlace, TooLarge };
     enum Outcome {
         Saved,       // the session's changes, in the whole new text
         Old,         // the old text, byte for byte
         OldOrNew,    // a full copy-on-write disk: each line old or new
+        Pipe,        // the pipe, never written, and the other link as it was
     };
     const struct {
         const char* name;
         Place place;
         Writes writes;
         Outcome outcome;
+        Reads::Fault readFault = Reads::Clean;
     } cases[] = {
         {"beside, no room from the first write on", Beside, {0, 1, true, ENOSPC}, Old},
         {"beside, a disk error at the second write", Beside, {16, 2, false, EIO}, Old},
@@ -674,6 +698,9 @@ TEST_F(SettingsSave, AWriteThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
         {"beside, three bytes a write", Beside, {3}, Saved},
         {"in place, three bytes a write", InPlace, {3}, Saved},
         {"too large to read, three bytes a write", TooLarge, {3}, Saved},
+        {"a read that fails with a disk error", Beside, {}, Saved, Reads::DiskError},
+        {"a read that fails, no room from the first write on", Beside, {0, 1, true, ENOSPC}, Old, Reads::DiskError},
+        {"in place, a pipe put in its place once read", InPlace, {}, Pipe, Reads::PipeOnceRead},
     };
     const PlayersFile plain{"# mine\n", "sfx = 1", "# end\n"};
     const PlayersFile large{sizedComment((1 << 20) + 8192), "sfx = 1", ""};
@@ -685,18 +712,40 @@ TEST_F(SettingsSave, AWriteThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
         if (c.place == InPlace) {
             ASSERT_EQ(link("settings.ini", "other.ini"), 0);
         }
+        ASSERT_EQ(mkfifo("pipe", 0644), 0);
+        struct stat info;
+        ASSERT_EQ(stat("settings.ini", &info), 0);
+        reads = {c.readFault, info.st_ino};
+        const auto realRead = readFileAt;
+        readFileAt = scriptedRead;
         loadSettings();
+        EXPECT_EQ(settings[SETTING_CLOUDS], c.place == TooLarge || c.readFault == Reads::DiskError ? 1 : 0)
+            << c.name << ": read only when it can be read whole";
         changeThreeValues();
         writes = c.writes;
         const auto realWrite = writeFileAt;
         writeFileAt = scriptedWrite;
-        saveSettings();
+        {
+            const tumblast::test::Watchdog hang(std::chrono::seconds(60), c.name);
+            saveSettings();
+        }
         writeFileAt = realWrite;
+        readFileAt = realRead;
+        if (c.outcome == Pipe) {
+            EXPECT_EQ(fileKind("settings.ini"), FileKind::Other) << c.name;
+            EXPECT_TRUE(dir.read("other.ini") == old) << c.name;
+            continue;
+        }
+        unlink("pipe");
+        if (!exists("settings.ini")) {
+            ADD_FAILURE() << c.name << ": no settings.ini";
+            continue;
+        }
         const std::string text = dir.read("settings.ini");
-        ASSERT_TRUE(exists("settings.ini")) << c.name;
         switch (c.outcome) {
+        case Pipe:
         case Saved:
-            if (c.place == TooLarge) {
+            if (c.place == TooLarge || c.readFault == Reads::DiskError) {
                 EXPECT_TRUE(dir.read("settings.ini.old") == old) << c.name << ": kept aside";
             } else {
                 EXPECT_TRUE(text == file.text(true)) << c.name << "\n" << text;
@@ -745,8 +794,10 @@ TEST_F(SettingsSave, ATextThatDoesNotReadBackLeavesTheOldFile) {
 }
 
 // Too large to be read, or one the player may write but not read: the game
-// takes its defaults, and the file is kept whole under another name before
-// the new one is written, which its owner may read.
+// takes its defaults, and the file is kept whole under another name when the
+// new one, which its owner may read, takes its place. Where it may not be
+// replaced (another's file in a sticky folder) it stays as it is, with no
+// second name.
 TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
     const struct {
         const char* name;
@@ -754,18 +805,23 @@ TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
         mode_t mode;
         gid_t group;
         bool asPlayer;  // root reads any file
+        bool sticky;    // root's file in a sticky folder of root's
     } cases[] = {
-        {"too large", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0644, NOBODY, false},
-        {"writable but not readable", "[Sound]\nsfx = 0\n", 0222, NOBODY, true},
+        {"too large", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0644, NOBODY, false, false},
+        {"writable but not readable", "[Sound]\nsfx = 0\n", 0222, NOBODY, true, false},
         {"writable but not readable, of a group the player is not in", "[Sound]\nsfx = 0\n", 0222, OTHER_GROUP,
-         true},
+         true, false},
+        {"too large, another's in a sticky folder", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0666,
+         NOBODY, true, true},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        ASSERT_EQ(chown(".", NOBODY, NOBODY), 0);
+        const uid_t owner = c.sticky ? 0 : NOBODY;
+        ASSERT_EQ(chown(".", owner, owner), 0);
+        ASSERT_EQ(chmod(".", c.sticky ? 01777 : 0755), 0);
         auto place = [&](const std::string& text) {
             dir.write("settings.ini", text);
-            ASSERT_EQ(chown("settings.ini", NOBODY, c.group), 0);
+            ASSERT_EQ(chown("settings.ini", owner, c.group), 0);
             ASSERT_EQ(chmod("settings.ini", c.mode), 0);
         };
         auto save = [&] {
@@ -780,6 +836,11 @@ TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
         };
         place(c.text);
         save();
+        if (c.sticky) {
+            EXPECT_TRUE(dir.read("settings.ini") == c.text) << c.name;
+            EXPECT_EQ(namesHere(), std::vector<std::string>{"settings.ini"}) << c.name;
+            continue;
+        }
         EXPECT_TRUE(dir.read("settings.ini.old") == c.text) << c.name;
         struct stat info;
         ASSERT_EQ(stat("settings.ini", &info), 0) << c.name << ": a new settings.ini";
