@@ -922,6 +922,12 @@ TEST_F(SettingsSave, OnlyTheGamesOwnLeftoversOfEndedRunsAreRemoved) {
         ASSERT_EQ(chown(name.c_str(), NOBODY, NOBODY), 0);
     };
     const auto symbolic = [](const std::string& name) { ASSERT_EQ(symlink("mine.ini", name.c_str()), 0); };
+    // Beside the file that settings.ini links to.
+    const auto besideLinked = [&](const std::string& name) {
+        ASSERT_EQ(rename("settings.ini", "real.ini"), 0);
+        ASSERT_EQ(symlink("real.ini", "settings.ini"), 0);
+        plain(name);
+    };
     const struct {
         std::string name;
         std::function<void(const std::string&)> make;
@@ -941,6 +947,7 @@ TEST_F(SettingsSave, OnlyTheGamesOwnLeftoversOfEndedRunsAreRemoved) {
         {"settings.ini.new", symbolic, false},
         {"settings.ini.new-a1B2c3", plain, false},
         {"settings.ini.new-backup", plain, false},
+        {"real.ini.new", besideLinked, false},
     };
     for (const auto& c : cases) {
         TempDir dir;
