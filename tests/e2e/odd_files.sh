@@ -1,16 +1,20 @@
-# The save at "Exit" on ground a player's machine can give it. On an ext2 disk,
+# The save at "Exit" on ground a player's machine can give it. A settings.ini
+# whose read fails (a link to /proc/self/mem, unreadable from its first byte)
+# is taken for an unreadable file: the game starts on its defaults and ends on
+# "Exit" with exit code 0, the link as it was. On an ext2 disk,
 # which has no fallocate, a settings.ini of a few pages with a second name
 # grows in place and both names hold the new text. A pipe put in the place of settings.ini after
 # the save read it is never opened to wait on: the game ends at once and the
-# file under its other name stays as it was. Parts that cannot be set up here
-# (no loop device, or the pipe always too late) are skipped with a word.
+# file under its other name stays as it was. A part that cannot be set up here
+# (no loop device, or the pipe always too late) is skipped with a word, and
+# the script, once the others have passed, ends as skipped.
 game=$1
 WATCH=$2
 . "$(dirname "$0")/lib.sh"
 
 # The exit code ctest takes for a skip (SKIP_RETURN_CODE).
 SKIPPED=77
-checked=0
+skipped=""
 
 enter_work_folder
 trap 'stop_game; [ -n "${watcher:-}" ] && kill "$watcher" 2>/dev/null; cd /; umount "$work/disk" 2>/dev/null; rm -rf "$work"' EXIT
@@ -30,6 +34,16 @@ settings_of_size() {
     echo >> settings.ini
 }
 
+ln -s /proc/self/mem settings.ini
+launch_game
+skip_splash
+select_row "$GAME_WINDOW" $EXIT_ROW Exit
+wait_exit "$GAME_PID" 20
+[ "$EXIT_CODE" = 0 ] || fail "a read that fails: exit code $EXIT_CODE"
+[ "$(readlink settings.ini)" = /proc/self/mem ] || fail "a read that fails: the link is gone"
+echo "a read that fails: defaults, exit 0"
+rm settings.ini
+
 mkdir "$work/disk"
 if truncate -s 4M "$work/ext2.img" && mkfs.ext2 -q -F "$work/ext2.img" &&
     mount -o loop "$work/ext2.img" "$work/disk" 2>/dev/null; then
@@ -46,9 +60,9 @@ if truncate -s 4M "$work/ext2.img" && mkfs.ext2 -q -F "$work/ext2.img" &&
     [ "$(stat -c %h settings.ini)" = 2 ] || fail "ext2: the names are no longer one file"
     echo "ext2: saved in place, under both names"
     cd "$work" && umount "$work/disk"
-    checked=$((checked + 1))
 else
     echo "ext2: skipped, no loop device can be mounted here"
+    skipped=yes
 fi
 
 caught=""
@@ -82,10 +96,10 @@ for try in 1 2 3; do
 done
 if [ -n "$caught" ]; then
     echo "pipe: put in place once the file was read, never waited on (try $caught)"
-    checked=$((checked + 1))
 else
     echo "pipe: skipped, the pipe never came between the save's read and its write"
+    skipped=yes
 fi
 
-[ "$checked" -gt 0 ] || exit $SKIPPED
+[ -z "$skipped" ] || exit $SKIPPED
 echo "odd files: passed"
