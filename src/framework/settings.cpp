@@ -303,7 +303,7 @@ bool readsBackAs(const std::string& text, const int* values) {
 }  // namespace
 
 void loadSettings() {
-    // Whatever goes wrong, the game starts on the defaults.
+    // Memory running out leaves the defaults, and the game starts.
     try {
         std::string text;
         readSettingsFile("settings.ini", text);
@@ -318,7 +318,7 @@ void loadSettings() {
 
 void saveSettings() {
     const SaveInProgress saving;
-    // Whatever goes wrong, the file is left as it was and the game ends as usual.
+    // Memory running out ends the save, and the game ends as usual.
     try {
         // Left by an earlier version of the game in a save cut short.
         removeEarlierNewFile("settings.ini.new");

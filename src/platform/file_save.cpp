@@ -170,8 +170,7 @@ struct Span {
     size_t start, end;
 };
 std::vector<Span> changedSpans(const std::string& old, const std::string& text) {
-    // Bytes that stay, between two that change, which are written over
-    // rather than part two writes.
+    // Fewer unchanged bytes than this between two changes go with them, in one write.
     const size_t gap = 16;
     std::vector<Span> spans;
     if (text.size() > old.size()) spans.push_back({old.size(), text.size()});
@@ -196,8 +195,8 @@ bool saveInPlace(const SaveTarget& target, const std::string& old, const std::st
         close(fd);
         return false;
     }
-    // On a disk that writes each change anew (copy on write) a change needs
-    // room too, so each part of the file stays old or new at any failure.
+    // Only the bytes that change are written: where putting the old ones back
+    // fails too (a full copy-on-write disk), the rest of the file is still old.
     const std::vector<Span> spans = changedSpans(old, text);
     size_t begun = 0;
     bool ok = true;
