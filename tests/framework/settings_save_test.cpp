@@ -954,6 +954,9 @@ TEST_F(SettingsSave, OnlyTheGamesOwnLeftoversOfEndedRunsAreRemoved) {
         dir.write("settings.ini", "[Sound]\nsfx = 1\n");
         dir.write("mine.ini", "mine");
         c.make(c.name);
+        // Made an hour before this run.
+        const struct timespec hourAgo = {time(nullptr) - 3600, 0}, times[2] = {hourAgo, hourAgo};
+        ASSERT_EQ(utimensat(AT_FDCWD, c.name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
         EXPECT_TRUE(changedValuesReadBack()) << c.name;
         EXPECT_EQ(exists(c.name), !c.removed) << c.name;
         EXPECT_EQ(dir.read("mine.ini"), "mine");
