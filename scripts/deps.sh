@@ -27,7 +27,10 @@ for set in "$@"; do
             libxtst6
             # The tests' scripts and helpers run xdotool, ImageMagick's import and
             # convert, sox, and pgrep; xmessage comes with the game's packages.
-            xdotool imagemagick sox procps) ;;
+            xdotool imagemagick sox procps
+            # One script saves on a loop-mounted ext2 disk (mkfs.ext2, mount) and swaps a
+            # pipe in for the settings file as the game reads it (inotifywait).
+            e2fsprogs mount inotify-tools) ;;
     fresh-machine)
         packages+=(mmdebstrap git xvfb xdotool) ;;
     *)

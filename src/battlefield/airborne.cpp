@@ -15,9 +15,13 @@ void Airborne::update(double dt) {
     y += vy * dt + ay * dt * dt / 2;
     vy += ay * dt;
     // Friction acts on the speed after the move, so from the next step on.
-    double keep = std::pow(1 - world->friction, dt);
-    vx *= keep;
-    vy *= keep;
+    if (dt != keptStep || world->friction != keptFriction) {
+        keptStep = dt;
+        keptFriction = world->friction;
+        keptFactor = std::pow(1 - world->friction, dt);
+    }
+    vx *= keptFactor;
+    vy *= keptFactor;
 }
 
 void Airborne::bounceOffWalls() {

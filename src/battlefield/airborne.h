@@ -15,6 +15,12 @@ public:
     double vx = 0;
     double vy = 0;
     double weight = 1;
+
+private:
+    // The friction factor of the last step, kept while its step and friction stay.
+    double keptStep = -1;
+    double keptFriction = -1;
+    double keptFactor = 1;
 };
 
 }  // namespace tumblast

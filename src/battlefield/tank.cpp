@@ -60,6 +60,18 @@ void Tank::update(double dt) {
     step(dt);
 }
 
+void Tank::sweep(double& angle, int& dir, double dt) {
+    angle += dir * 0.5 * dt;
+    if (angle > 160) {
+        angle = 320 - angle;
+        dir = -1;
+    }
+    if (angle < 20) {
+        angle = 40 - angle;
+        dir = 1;
+    }
+}
+
 void Tank::obey(TankCommand command, double dt) {
     switch (command) {
     case TankCommand::StartCharge:
@@ -82,15 +94,7 @@ void Tank::obey(TankCommand command, double dt) {
 void Tank::step(double dt) {
     switch (state) {
     case TankState::Sweeping:
-        angle += sweepDir * 0.5 * dt;
-        if (angle > 160) {
-            angle = 320 - angle;
-            sweepDir = -1;
-        }
-        if (angle < 20) {
-            angle = 40 - angle;
-            sweepDir = 1;
-        }
+        sweep(angle, sweepDir, dt);
         break;
     case TankState::Charging:
         if (power < 1.5) power += 0.005 * dt;

@@ -22,6 +22,8 @@ public:
     bool isAlive() override;
     bool hitTest(double px, double py) override;
     bool isDamageable() override;
+    // One sweep of the gun by dt, turning at the stops.
+    static void sweep(double& angle, int& dir, double dt);
     void damage(double amount) override;
 
     // Shared by every tank; loaded with the field's pictures.

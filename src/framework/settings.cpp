@@ -167,17 +167,17 @@ WholeFile readSettingsFile(const char* path, std::string& text) {
 
 bool isAsciiDigitOrLetter(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
-// The line a setting is read from, with the setting's value in place of the
-// number read there, so text glued to the number or after it stays.
-std::string withValue(const SettingsLines& file, const Line& line, int setting) {
-    const std::string number = std::to_string(settings[setting]);
+// The line a setting is read from, with a new value in place of the number
+// read there, so text glued to the number or after it stays.
+std::string withValue(const SettingsLines& file, const Line& line, int newValue) {
+    const std::string number = std::to_string(newValue);
     const std::string old = file.text.substr(line.start, line.end - line.start);
     const size_t value = line.value - line.start, numberEnd = line.number - line.start;
     std::string changed = old;
     // Nothing parts the name from what follows it.
     if (line.value == line.nameEnd) return changed.insert(value, " = " + number);
     changed.replace(value, numberEnd - value, number);
-    if (std::strtol(changed.c_str() + value, nullptr, 0) == settings[setting]) return changed;
+    if (std::strtol(changed.c_str() + value, nullptr, 0) == newValue) return changed;
     // The letters and digits after it would run on into the new number ("08"
     // read as 0 would make 3 into "38"): they go with the old one.
     size_t end = numberEnd;
@@ -186,28 +186,28 @@ std::string withValue(const SettingsLines& file, const Line& line, int setting) 
     return changed.replace(value, end - value, number);
 }
 
-std::string keyLine(int setting) { return std::string(settingInfo[setting].key) + " = " + std::to_string(settings[setting]); }
+std::string keyLine(int setting, int value) { return std::string(settingInfo[setting].key) + " = " + std::to_string(value); }
 
-// The old text with every setting's value in place: the line a setting is
-// read from keeps all but its number, a missing key goes after the last named
-// line of the first block of its section, a missing section goes at the end.
+// The old text with the given values in place: the line a setting is read
+// from keeps all but its number, a missing key goes after the last named line
+// of the first block of its section, a missing section goes at the end.
 // Every other line stays byte for byte. Without `everyKey` the missing keys
 // whose value is their default are left out: they read the same without a line.
-std::string settingsText(const SettingsLines& file, bool everyKey) {
+std::string settingsText(const SettingsLines& file, const int* values, bool everyKey) {
     const std::string& old = file.text;
     const std::vector<Line>& lines = file.lines;
     auto endOf = [&](const Line& line) { return old.substr(line.end, line.next - line.end); };
     const std::string newline = lines.empty() || lines[0].next == lines[0].end ? "\n" : endOf(lines[0]);
     std::vector<int> changed(lines.size(), -1);
     for (int i = 0; i < SETTING_COUNT; i++)
-        if (file.readFrom[i] >= 0 && settings[i] != file.values[i]) changed[file.readFrom[i]] = i;
+        if (file.readFrom[i] >= 0 && values[i] != file.values[i]) changed[file.readFrom[i]] = i;
 
     // Lines to add after each old line, and new sections after them all.
     std::vector<std::vector<std::string>> added(lines.size());
     std::vector<std::string> tail;
     std::string tailSection;
     for (int i = 0; i < SETTING_COUNT; i++) {
-        if (file.readFrom[i] >= 0 || (!everyKey && settings[i] == settingInfo[i].defaultValue)) continue;
+        if (file.readFrom[i] >= 0 || (!everyKey && values[i] == settingInfo[i].defaultValue)) continue;
         const std::string section = headerOf(i);
         int block = -1, last = -1;
         for (size_t l = 0; l < lines.size(); l++) {
@@ -216,7 +216,7 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
             if (block >= 0 && lines[l].header == block && !name.empty()) last = static_cast<int>(l);
         }
         if (block >= 0) {
-            added[last].push_back(keyLine(i));
+            added[last].push_back(keyLine(i, values[i]));
             continue;
         }
         if (section != tailSection) {
@@ -224,7 +224,7 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
             if (!tail.empty()) tail.push_back("");
             tail.push_back(tailSection);
         }
-        tail.push_back(keyLine(i));
+        tail.push_back(keyLine(i, values[i]));
     }
 
     std::string text;
@@ -234,7 +234,7 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
         if (changed[l] < 0)
             text.append(old, line.start, line.end - line.start);
         else
-            text += withValue(file, line, changed[l]);
+            text += withValue(file, line, values[changed[l]]);
         text += line.next == line.end && !added[l].empty() ? newline : endOf(line);
         for (const std::string& key : added[l]) text += key + newline;
     }
@@ -249,51 +249,95 @@ std::string settingsText(const SettingsLines& file, bool everyKey) {
 }
 
 // A save never passes the read limit, so the next run reads what it wrote:
-// near the limit only the missing keys that need a line are added, and a text
-// that passes it even so does not read back.
-std::string settingsText(const std::string& old) {
+// near the limit only the missing keys that need a line are added, and should
+// the text pass it even so, the changes that need the least room are kept,
+// as many as fit. `kept` gets the values the text holds.
+std::string settingsText(const std::string& old, int (&kept)[SETTING_COUNT]) {
     const SettingsLines file = parseSettings(old);
-    std::string text = settingsText(file, true);
-    if (text.size() > MAX_SETTINGS_SIZE) text = settingsText(file, false);
+    std::copy(settings, settings + SETTING_COUNT, kept);
+    std::string text = settingsText(file, kept, true);
+    if (text.size() <= MAX_SETTINGS_SIZE) return text;
+    text = settingsText(file, kept, false);
+    if (text.size() <= MAX_SETTINGS_SIZE) return text;
+    // The changes that need room together: one on the line it is read from,
+    // or the missing keys of one section.
+    std::vector<std::vector<int>> changes;
+    for (int i = 0; i < SETTING_COUNT; i++) {
+        if (settings[i] == file.values[i]) continue;
+        auto together = std::find_if(changes.begin(), changes.end(), [&](const std::vector<int>& change) {
+            return file.readFrom[i] < 0 && file.readFrom[change[0]] < 0 && headerOf(i) == headerOf(change[0]);
+        });
+        if (together != changes.end())
+            together->push_back(i);
+        else
+            changes.push_back({i});
+    }
+    auto textWith = [&](const int* values, const std::vector<int>& change) {
+        int with[SETTING_COUNT];
+        std::copy(values, values + SETTING_COUNT, with);
+        for (int i : change) with[i] = settings[i];
+        return settingsText(file, with, false);
+    };
+    std::vector<std::pair<size_t, size_t>> bySize;  // a change's text size alone, and its index
+    for (size_t c = 0; c < changes.size(); c++) bySize.push_back({textWith(file.values, changes[c]).size(), c});
+    std::sort(bySize.begin(), bySize.end());
+    // What is left out reads as the file has it.
+    std::copy(file.values, file.values + SETTING_COUNT, kept);
+    text = old;
+    for (const auto& change : bySize) {
+        std::string with = textWith(kept, changes[change.second]);
+        if (with.size() > MAX_SETTINGS_SIZE) continue;
+        text = std::move(with);
+        for (int i : changes[change.second]) kept[i] = settings[i];
+    }
     return text;
 }
 
-// The next run reads the whole text, and the session's settings from it.
-bool settingsReadBack(const std::string& text) {
+// The next run reads the whole text, and the values from it.
+bool readsBackAs(const std::string& text, const int* values) {
     if (text.size() > MAX_SETTINGS_SIZE) return false;
     const SettingsLines file = parseSettings(text);
-    for (int i = 0; i < SETTING_COUNT; i++)
-        if (file.values[i] != settings[i]) return false;
-    return true;
+    return std::equal(file.values, file.values + SETTING_COUNT, values);
 }
 
 }  // namespace
 
 void loadSettings() {
-    std::string text;
-    readSettingsFile("settings.ini", text);
-    const SettingsLines file = parseSettings(std::move(text));
-    std::copy(file.values, file.values + SETTING_COUNT, settings);
-
+    // Memory running out leaves the defaults, and the game starts.
+    try {
+        std::string text;
+        readSettingsFile("settings.ini", text);
+        const SettingsLines file = parseSettings(std::move(text));
+        std::copy(file.values, file.values + SETTING_COUNT, settings);
+    } catch (...) {
+        for (int i = 0; i < SETTING_COUNT; i++) settings[i] = settingInfo[i].defaultValue;
+    }
     const std::string executable = programPath();
     programFolder = executable.substr(0, executable.rfind('/') + 1);
 }
 
 void saveSettings() {
     const SaveInProgress saving;
-    // Through a link the file at its end is replaced. A file the player may
-    // not write, or anything but a regular file, is left as it is.
-    SaveTarget target = findSaveTarget("settings.ini");
-    if (target.kind == SaveTarget::Unusable || (target.kind == SaveTarget::Regular && !target.writable)) return;
-    std::string old;
-    if (target.kind == SaveTarget::Regular && readSettingsFile(target.path.c_str(), old) != WholeFile::Read) {
+    // Memory running out ends the save, and the game ends as usual.
+    try {
+        // Left by an earlier version of the game in a save cut short.
+        removeEarlierNewFile("settings.ini.new");
+        // Through a link the file at its end is replaced. A file the player may
+        // not write, or anything but a regular file, is left as it is.
+        SaveTarget target = findSaveTarget("settings.ini");
+        if (target.kind == SaveTarget::Unusable || (target.kind == SaveTarget::Regular && !target.writable)) return;
+        std::string old;
         // Too large or unreadable: the game read none of it, and it is kept
-        // whole under another name before a new file takes its place.
-        if (!keepAside(target.path, target.path + ".old")) return;
-        old.clear();
-        target.links = 0;
+        // whole under another name when a new file takes its place.
+        if (target.kind == SaveTarget::Regular && readSettingsFile(target.path.c_str(), old) != WholeFile::Read) {
+            old.clear();
+            target.keepAs = target.path + ".old";
+        }
+        int kept[SETTING_COUNT];
+        const std::string text = settingsText(old, kept);
+        saveWholeFile(target, old, text, [&kept](const std::string& saved) { return readsBackAs(saved, kept); });
+    } catch (...) {
     }
-    saveWholeFile(target, old, settingsText(old), settingsReadBack);
 }
 
 const char* dataPath(const char* relativePath) {

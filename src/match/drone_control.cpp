@@ -13,20 +13,16 @@ namespace tumblast {
 
 namespace {
 const double PI = 3.14159265358979323846;
+// Added to the error of a landing that repeats a miss: farther than any other.
+const double REPEAT_PENALTY = 10000;
 }
 
 DroneControl::DroneControl(Tank* tank_, double skill_) : skill(skill_) { tank = tank_; }
 
 TankCommand DroneControl::poll(double dt) {
     if (!tank || !tank->world) return TankCommand::None;
-    // A sweep that steps over the half-degree window would miss it on every
-    // pass while the steps keep their size, so a step across the plan counts
-    // too: one of at most the sweep's 0.5 degree per centisecond.
-    bool sweptAcross = sweptSinceLastPoll && std::fabs(tank->angle - angleAtLastPoll) <= 0.5 * lastStep + 1e-9;
-    double from = angleAtLastPoll;
-    sweptSinceLastPoll = tank->state == TankState::Sweeping;
-    angleAtLastPoll = tank->angle;
     lastStep = dt;
+    probes = 0;
     if (tank->world->countType(TYPE_TANK) == 1) return TankCommand::None;
     Tank* aimedAt = targetTank();
     if (!aimedAt || !aimedAt->isAlive()) {
@@ -34,31 +30,132 @@ TankCommand DroneControl::poll(double dt) {
         aimedAt = targetTank();
         if (!aimedAt) return TankCommand::None;
     }
+    // A poll that searches flies nothing more.
     if (!solved) {
         aimStep(aimedAt->x);
-        if (!solved) return TankCommand::None;
+        return TankCommand::None;
     }
     if (!planned) planShot();
 
     switch (tank->state) {
         case TankState::Sweeping:
-            if (std::fabs(tank->angle - plannedAngle) < 0.5) return TankCommand::StartCharge;
-            if (sweptAcross && (from - plannedAngle) * (tank->angle - plannedAngle) < 0) return TankCommand::StartCharge;
-            return TankCommand::None;
+            return sweep();
         case TankState::Charging:
-            if (tank->power >= plannedPower) {
-                shotsAtTarget++;
-                planned = false;
-                return TankCommand::Fire;
-            }
-            return TankCommand::None;
+            return charge();
         default:
             return TankCommand::None;
     }
 }
 
+// Of the gun's next positions near the plan, predicted at the last step, the
+// charge starts at the one whose best step lands nearest; each poll looks
+// again. Half the window is three sweeps of the step, so no update carries the
+// gun past the plan unseen.
+TankCommand DroneControl::sweep() {
+    double step = lastStep;
+    if (step != reachStep) {
+        reaches.clear();
+        reachStep = step;
+    }
+    double half = (WINDOW_STEPS + widening) * 0.5 * step;
+    double lo = plannedAngle - half, hi = plannedAngle + half;
+    double angle = tank->angle;
+    if (angle < lo || angle > hi) return TankCommand::None;
+    Reach best = nearestStep(angle, plannedPower);
+    bool blocked = best.blocked, now = true;
+    double ahead = angle;
+    int dir = tank->sweepDir;
+    // As the tank sweeps, turning at the stops.
+    for (int n = 0; n < 4 * (WINDOW_STEPS + MAX_WIDENING) && probes < PROBES_PER_POLL; n++) {
+        Tank::sweep(ahead, dir, step);
+        if (ahead < lo || ahead > hi) break;
+        Reach r = nearestStep(ahead, plannedPower);
+        blocked = blocked || r.blocked;
+        if (r.error < best.error) {
+            best = r;
+            now = false;
+        }
+    }
+    if (!now) return TankCommand::None;
+    if (blocked && widening < MAX_WIDENING) widening++;
+    chargeGoal = best.power;
+    charged.clear();
+    return TankCommand::StartCharge;
+}
+
+// Fires on the step whose landing, at the angle the gun stopped, is nearest:
+// now, unless one of the next few steps lands nearer.
+TankCommand DroneControl::charge() {
+    double power = tank->power, add = 0.005 * lastStep;
+    if (power < 1.5 && power + LOOK_AHEAD * add < chargeGoal) return TankCommand::None;
+    double error = chargeError(power);
+    if (power >= 1.5) return fire();
+    for (int k = 1; k <= LOOK_AHEAD; k++)
+        if (chargeError(power + k * add) < error) return TankCommand::None;
+    return fire();
+}
+
+double DroneControl::chargeError(double power) {
+    for (const Reach& r : charged)
+        if (r.power == power) return r.error;
+    double landing = landingX(power, tank->angle);
+    charged.push_back(Reach{tank->angle, power, landing, aimError(landing), false});
+    return charged.back().error;
+}
+
+TankCommand DroneControl::fire() {
+    for (const Reach& r : charged)
+        if (r.power == tank->power) misses.push_back(r.landing);
+    shotsAtTarget++;
+    planned = false;
+    return TankCommand::Fire;
+}
+
+double DroneControl::aimError(double landing) const {
+    double error = std::fabs(landing - aimX);
+    for (double m : misses)
+        if (std::fabs(landing - m) < REPEAT_DISTANCE) return error + REPEAT_PENALTY;
+    return error;
+}
+
+DroneControl::Reach DroneControl::nearestStep(double angle, double seedPower) {
+    for (const Reach& r : reaches)
+        if (r.angle == angle) return r;
+    double unit = 0.005 * lastStep;
+    // The charge grows no more from 1.5 on.
+    int top = static_cast<int>(std::ceil(1.5 / unit));
+    double nearestRepeat = HUGE_VAL;
+    auto at = [&](int n) {
+        double power = n * unit, landing = landingX(power, angle), error = aimError(landing);
+        if (error > REPEAT_PENALTY) nearestRepeat = std::min(nearestRepeat, error - REPEAT_PENALTY);
+        return Reach{angle, power, landing, error, false};
+    };
+    // Downhill from the seed, looking a few charge steps past each rise.
+    int n = std::clamp(static_cast<int>(std::lround(seedPower / unit)), 1, top);
+    Reach best = at(n);
+    for (int dir : {1, -1}) {
+        bool moved = false;
+        for (int m = n, k = 1; k <= LOOK_AHEAD && probes < PROBES_PER_POLL; k++) {
+            int next = m + k * dir;
+            if (next < 1 || next > top) break;
+            Reach r = at(next);
+            if (r.error < best.error) {
+                best = r;
+                m = next;
+                k = 0;
+                moved = true;
+            }
+        }
+        if (moved) break;
+    }
+    best.blocked = nearestRepeat < std::fabs(best.landing - aimX);
+    reaches.push_back(best);
+    return best;
+}
+
 bool DroneControl::isReady() {
-    sweptSinceLastPoll = false;
+    misses.clear();
+    widening = 0;
     shotsAtTarget = 0;
     solved = false;
     planned = false;
@@ -74,6 +171,8 @@ void DroneControl::chooseTarget() {
     if (planned && tank->state != TankState::Charging) planned = false;
     solved = false;
     shotsAtTarget = 0;
+    misses.clear();
+    widening = 0;
 
     double best = 100000000;
     Tank* nearest = nullptr;
@@ -119,9 +218,10 @@ PowerInterval DroneControl::searchPower(double targetX, double angle, double tol
 double DroneControl::landingX(double power, double angle) {
     double a = angle * PI / 180;
     double dx = std::cos(a), dy = -std::sin(a);
-    FakeBullet probe(tank->x + 20 * dx, tank->y + 20 * dy, 2 * power * dx, 2 * power * dy, 3.0);
+    FakeBullet probe(tank->x + 20 * dx, tank->y + 20 * dy, 2 * power * dx, 2 * power * dy, lastStep);
     probe.world = tank->world;
     probe.flyUntilGround();
+    probes++;
     return probe.landX;
 }
 
@@ -139,6 +239,8 @@ void DroneControl::planShot() {
         }
     }
     planned = true;
+    aimX = landingX(plannedPower, plannedAngle);
+    reaches.clear();
 }
 
 }  // namespace tumblast

@@ -1,5 +1,7 @@
 #pragma once
 #include "battlefield/tank_control.h"
+#include <vector>
+
 #include "framework/entity.h"
 #include "match/power_interval.h"
 
@@ -7,7 +9,8 @@ namespace tumblast {
 
 // The computer player: aims at the nearest other live tank, finds the power
 // that lands a shell there by flying trial shells, scatters that solution by
-// its skill, and charges and fires when the sweeping gun passes the angle.
+// its skill, and of the shots its sweeping gun and charge can really make
+// fires the one that lands nearest where the scattered shot would.
 class DroneControl : public TankControl {
 public:
     // skill: the relative spread of the first shot at a target, 1.0 (weakest) to 0.02 (best).
@@ -26,6 +29,16 @@ public:
     // The scattered shot is drawn again until it lies in range; after this
     // many draws the last one is brought into range instead.
     static const int MAX_PLAN_DRAWS = 1000;
+    // A landing this near (px) a miss at the same target would be that miss again.
+    static constexpr double REPEAT_DISTANCE = 1.0;
+    // Sweep positions either side of the planned angle where a charge may start.
+    static const int WINDOW_STEPS = 3;
+    // Repeated misses widen that window by a sweep step each, up to this many.
+    static const int MAX_WIDENING = 6;
+    // Charge steps looked at past one that lands farther off.
+    static const int LOOK_AHEAD = 3;
+    // Trial shells a poll may fly besides a search: as many as three plain searches.
+    static const int PROBES_PER_POLL = 99;
 
     double skill;
     int shotsAtTarget = 0;
@@ -37,16 +50,40 @@ public:
     double plannedPower = 0;
     // Resolved by the World, so a target gone with an ended round reads as none.
     Handle<Tank> target;
-    // The gun's angle at the previous poll, whether the tank swept from it in
-    // the update since, and that update's step.
-    double angleAtLastPoll = 0;
-    bool sweptSinceLastPoll = false;
-    double lastStep = 0;
+    // The step of the World's last update (a frame's shortest before the first).
+    double lastStep = 1;
+    // Where the planned shot lands: the point aimed at.
+    double aimX = 0;
+    // Where the shots at the current target landed.
+    std::vector<double> misses;
+    int widening = 0;
+    // The power of the nearest reachable charge step when the charge began.
+    double chargeGoal = 0;
+
+    // Trial shells fly at the step of the World's last update.
+    double landingX(double power, double angle);
 
 private:
+    // The charge step from a gun angle whose landing is nearest the aim point.
+    struct Reach {
+        double angle, power, landing, error;
+        bool blocked;  // a nearer step would repeat a miss
+    };
+    Reach nearestStep(double angle, double seedPower);
+    // Distance from the aim point; a repeated miss counts as far off.
+    double aimError(double landing) const;
+    TankCommand sweep();
+    TankCommand charge();
+    double chargeError(double power);
+    TankCommand fire();
     void planShot();
-    // Where a shell from the tank at this power and gun angle meets the ground.
-    double landingX(double power, double angle);
+
+    // Nearest steps of the current plan, from gun angles met so far.
+    std::vector<Reach> reaches;
+    double reachStep = 0;
+    // Charge steps of the current charge flown so far.
+    std::vector<Reach> charged;
+    int probes = 0;  // flown in this poll
 };
 
 }  // namespace tumblast

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <vector>
 
 namespace tumblast {
 
@@ -14,7 +14,11 @@ namespace {
 
 FileKind kindOf(const struct stat& info) { return S_ISREG(info.st_mode) ? FileKind::Regular : FileKind::Other; }
 
+long readWithPread(int fd, char* data, size_t size, size_t offset) { return pread(fd, data, size, offset); }
+
 }  // namespace
+
+long (*readFileAt)(int fd, char* data, size_t size, size_t offset) = readWithPread;
 
 void keepStandardDescriptorsOpen() {
     // A new descriptor takes the lowest free number.
@@ -35,14 +39,28 @@ FileKind fileKind(const char* path) {
 
 WholeFile readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& data) {
     data.clear();
+    // A device is never opened; a pipe put in the file's place meanwhile
+    // opens at once and is refused once open.
     struct stat info;
     if (stat(path, &info) != 0) return WholeFile::Missing;
     if (kindOf(info) != FileKind::Regular) return WholeFile::Unusable;
     if (static_cast<unsigned long long>(info.st_size) > maxSize) return WholeFile::TooLarge;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return WholeFile::Unusable;
-    data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return in.bad() ? WholeFile::Unusable : WholeFile::Read;
+    int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return WholeFile::Unusable;
+    WholeFile read = fstat(fd, &info) == 0 && kindOf(info) == FileKind::Regular ? WholeFile::Read : WholeFile::Unusable;
+    std::vector<char> chunk(1 << 16);
+    while (read == WholeFile::Read) {
+        long n = readFileAt(fd, chunk.data(), chunk.size(), data.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) read = WholeFile::Unusable;
+        if (n <= 0) break;
+        data.insert(data.end(), chunk.begin(), chunk.begin() + n);
+        // Grown since it was looked at.
+        if (data.size() > maxSize) read = WholeFile::TooLarge;
+    }
+    close(fd);
+    if (read != WholeFile::Read) data.clear();
+    return read;
 }
 
 // Allegro's get_executable_name and path helpers stop at 1,023 characters,

@@ -27,8 +27,15 @@ enum class WholeFile {
 };
 
 // Reads a regular file of at most maxSize bytes whole, so that a check can
-// look at every byte before a library parses it.
+// look at every byte before a library parses it. The path is opened without
+// blocking, and read only once it is seen to be a regular file; a read that
+// fails makes the file unusable.
 WholeFile readWholeFile(const char* path, size_t maxSize, std::vector<unsigned char>& data);
+
+// Every read of readWholeFile, as pread: at most `size` bytes from `offset`,
+// the count read (0 at the end) or -1 with errno set. Tests put a read that
+// fails in its place.
+extern long (*readFileAt)(int fd, char* data, size_t size, size_t offset);
 
 // The full path of the running program's file, however long.
 std::string programPath();

@@ -25,6 +25,7 @@
 #include "platform/child_probe.h"
 #include "platform/display.h"
 #include "platform/file_save.h"
+#include "platform/files.h"
 #include "platform/signals.h"
 #include "support/test_support.h"
 
@@ -82,8 +83,7 @@ long loggedWrite(int fd, const char* data, size_t size, size_t offset) {
     if (r == "save with a second quit signal") {
         catchQuitSignals();
         std::raise(SIGTERM);
-        // A second signal with every write of the save; in place, the first comes
-        // once the room for the longer text is made.
+        // A second signal with every write of the save.
         writeFileAt = [](int fd, const char* data, size_t size, size_t offset) -> long {
             std::raise(SIGTERM);
             return pwrite(fd, data, size, offset);
@@ -207,7 +207,8 @@ std::vector<std::string> namesHere() {
 std::vector<std::string> newFilesLeft() {
     std::vector<std::string> left;
     for (const std::string& name : namesHere())
-        if (name.compare(0, 17, "settings.ini.new-") == 0) left.push_back(name);
+        if (name.compare(0, 17, "settings.ini.new-") == 0 || name.find(".tumblast-save-") != std::string::npos)
+            left.push_back(name);
     return left;
 }
 
@@ -513,14 +514,16 @@ TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
     struct Case {
         size_t size;
         bool changeSfx, changeFullscreen;
-        bool kept;  // the session's changes are kept
+        bool sfxKept, fullscreenKept;  // the session's changes that are kept
     };
     const Case cases[] = {
-        {limit - 100, false, false, true},
-        {limit - 100, true, true, true},
-        {limit, true, false, true},
+        {limit - 100, false, false, true, true},
+        {limit - 100, true, true, true, true},
+        {limit, true, false, true, true},
         // No room for the line the change needs: the file stays as it was.
-        {limit, false, true, false},
+        {limit, false, true, true, false},
+        // The change on a line of its own needs no room.
+        {limit, true, true, true, false},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -534,16 +537,17 @@ TEST_F(SettingsSave, ASaveNeverMakesAFileTooLargeToReadAgain) {
         saveSettings();
         const std::string saved = dir.read("settings.ini");
         EXPECT_LE(saved.size(), limit) << c.size;
+        const bool sfx = c.changeSfx && c.sfxKept, fullscreen = c.changeFullscreen && c.fullscreenKept;
         // With no change, or no room for it, the file is as it was.
-        if (!c.kept || (!c.changeSfx && !c.changeFullscreen)) {
+        if (!sfx && !fullscreen) {
             EXPECT_TRUE(saved == text) << c.size << ": " << saved.size() << " bytes";
         }
         EXPECT_FALSE(exists("settings.ini.old")) << c.size;
         std::memset(settings, 0, sizeof settings);
         loadSettings();
         EXPECT_EQ(settings[SETTING_GRAVITY], 4) << c.size << ": read again";
-        EXPECT_EQ(settings[SETTING_SFX], c.changeSfx && c.kept ? 0 : 1) << c.size;
-        EXPECT_EQ(settings[SETTING_FULLSCREEN], c.changeFullscreen && c.kept ? 1 : 0) << c.size;
+        EXPECT_EQ(settings[SETTING_SFX], sfx ? 0 : 1) << c.size;
+        EXPECT_EQ(settings[SETTING_FULLSCREEN], fullscreen ? 1 : 0) << c.size;
     }
 }
 
@@ -618,6 +622,156 @@ TEST_F(SettingsSave, AnInPlaceSaveWhoseWriteFailsPartWayPutsTheOldTextBack) {
     }
 }
 
+// Every write of a save as a disk would make it: at most `chunk` bytes a
+// call, and the write `failAt` (from 1) failing with `error`, once or with
+// every write after it too.
+struct Writes {
+    size_t chunk = 0;
+    int failAt = 0;
+    bool forever = false;
+    int error = 0;
+    int asked = 0;
+} writes;
+long scriptedWrite(int fd, const char* data, size_t size, size_t offset) {
+    const int n = ++writes.asked;
+    if (writes.failAt > 0 && (n == writes.failAt || (writes.forever && n > writes.failAt))) {
+        errno = writes.error;
+        return -1;
+    }
+    return pwrite(fd, data, writes.chunk > 0 ? std::min(size, writes.chunk) : size, offset);
+}
+
+// Every read of the file with that inode fails with a disk error; or once
+// it has been read whole twice, a pipe takes its name.
+struct Reads {
+    enum Fault { Clean, DiskError, PipeOnceRead } fault = Clean;
+    ino_t file = 0;
+    int ends = 0;
+} reads;
+long scriptedRead(int fd, char* data, size_t size, size_t offset) {
+    struct stat info;
+    const bool ofFile = fstat(fd, &info) == 0 && info.st_ino == reads.file;
+    if (ofFile && reads.fault == Reads::DiskError) {
+        errno = EIO;
+        return -1;
+    }
+    long n = pread(fd, data, size, offset);
+    // Read at the start and by the save.
+    if (n == 0 && ofFile && reads.fault == Reads::PipeOnceRead && ++reads.ends == 2) rename("pipe", "settings.ini");
+    return n;
+}
+
+// Each line of `text` where it stands in `old` or in `saved`.
+bool eachLineOldOrNew(const std::string& text, const std::string& old, const std::string& saved) {
+    const std::vector<std::string> lines = linesOf(text), before = linesOf(old), after = linesOf(saved);
+    if (lines.size() != before.size() && lines.size() != after.size()) return false;
+    for (size_t i = 0; i < lines.size(); i++)
+        if (!(i < before.size() && lines[i] == before[i]) && !(i < after.size() && lines[i] == after[i])) return false;
+    return true;
+}
+
+// A save whose writes fail or come short, beside the file or in place, or
+// after the game could not read the file: the file is never part-written
+// and never loses its name, and nothing is left beside it. A file the game
+// cannot read is kept aside whole; the save never waits on a pipe.
+TEST_F(SettingsSave, AWriteOrReadThatFailsOrComesShortLeavesTheFileWholeAndNamed) {
+    enum Place { Beside, InPlace, TooLarge };
+    enum Outcome {
+        Saved,       // the session's changes, in the whole new text
+        Old,         // the old text, byte for byte
+        OldOrNew,    // a full copy-on-write disk: each line old or new
+        Pipe,        // the pipe, never written, and the other link as it was
+    };
+    const struct {
+        const char* name;
+        Place place;
+        Writes writes;
+        Outcome outcome;
+        Reads::Fault readFault = Reads::Clean;
+    } cases[] = {
+        {"beside, no room from the first write on", Beside, {0, 1, true, ENOSPC}, Old},
+        {"beside, a disk error at the second write", Beside, {16, 2, false, EIO}, Old},
+        {"in place, no room from the first write on", InPlace, {0, 1, true, ENOSPC}, Old},
+        {"in place, no room from the third write on", InPlace, {64, 3, true, ENOSPC}, OldOrNew},
+        {"in place, a disk error at the third write", InPlace, {64, 3, false, EIO}, Old},
+        {"too large to read, no room from the first write on", TooLarge, {0, 1, true, ENOSPC}, Old},
+        {"beside, three bytes a write", Beside, {3}, Saved},
+        {"in place, three bytes a write", InPlace, {3}, Saved},
+        {"too large to read, three bytes a write", TooLarge, {3}, Saved},
+        {"a read that fails with a disk error", Beside, {}, Saved, Reads::DiskError},
+        {"a read that fails, no room from the first write on", Beside, {0, 1, true, ENOSPC}, Old, Reads::DiskError},
+        {"in place, a pipe put in its place once read", InPlace, {}, Pipe, Reads::PipeOnceRead},
+    };
+    const PlayersFile plain{"# mine\n", "sfx = 1", "# end\n"};
+    const PlayersFile large{sizedComment((1 << 20) + 8192), "sfx = 1", ""};
+    for (const auto& c : cases) {
+        TempDir dir;
+        const PlayersFile& file = c.place == TooLarge ? large : plain;
+        const std::string old = file.text(false);
+        dir.write("settings.ini", old);
+        if (c.place == InPlace) {
+            ASSERT_EQ(link("settings.ini", "other.ini"), 0);
+        }
+        ASSERT_EQ(mkfifo("pipe", 0644), 0);
+        struct stat info;
+        ASSERT_EQ(stat("settings.ini", &info), 0);
+        reads = {c.readFault, info.st_ino};
+        const auto realRead = readFileAt;
+        readFileAt = scriptedRead;
+        loadSettings();
+        EXPECT_EQ(settings[SETTING_CLOUDS], c.place == TooLarge || c.readFault == Reads::DiskError ? 1 : 0)
+            << c.name << ": read only when it can be read whole";
+        changeThreeValues();
+        writes = c.writes;
+        const auto realWrite = writeFileAt;
+        writeFileAt = scriptedWrite;
+        {
+            const tumblast::test::Watchdog hang(std::chrono::seconds(60), c.name);
+            saveSettings();
+        }
+        writeFileAt = realWrite;
+        readFileAt = realRead;
+        if (c.outcome == Pipe) {
+            EXPECT_EQ(fileKind("settings.ini"), FileKind::Other) << c.name;
+            EXPECT_TRUE(dir.read("other.ini") == old) << c.name;
+            continue;
+        }
+        unlink("pipe");
+        if (!exists("settings.ini")) {
+            ADD_FAILURE() << c.name << ": no settings.ini";
+            continue;
+        }
+        const std::string text = dir.read("settings.ini");
+        switch (c.outcome) {
+        case Pipe:
+        case Saved:
+            if (c.place == TooLarge || c.readFault == Reads::DiskError) {
+                EXPECT_TRUE(dir.read("settings.ini.old") == old) << c.name << ": kept aside";
+            } else {
+                EXPECT_TRUE(text == file.text(true)) << c.name << "\n" << text;
+            }
+            break;
+        case Old:
+            EXPECT_TRUE(text == old) << c.name << ": " << text.size() << " bytes\n" << text.substr(0, 2000);
+            EXPECT_FALSE(exists("settings.ini.old")) << c.name;
+            break;
+        case OldOrNew:
+            EXPECT_TRUE(eachLineOldOrNew(text, old, file.text(true))) << c.name << "\n" << text;
+            break;
+        }
+        if (c.place == InPlace) {
+            EXPECT_TRUE(dir.read("other.ini") == text) << c.name << ": the other link";
+        }
+        EXPECT_EQ(newFilesLeft(), std::vector<std::string>()) << c.name;
+        std::memset(settings, 0, sizeof settings);
+        loadSettings();
+        if (c.outcome == Saved) {
+            EXPECT_EQ(settings[SETTING_FULLSCREEN] * 100 + settings[SETTING_GRAVITY] * 10 + settings[SETTING_SFX], 130)
+                << c.name << ": the changes read back";
+        }
+    }
+}
+
 bool refuse(const std::string&) { return false; }
 
 // A new text that the check refuses never takes the old one's place, written
@@ -640,8 +794,10 @@ TEST_F(SettingsSave, ATextThatDoesNotReadBackLeavesTheOldFile) {
 }
 
 // Too large to be read, or one the player may write but not read: the game
-// takes its defaults, and the file is kept whole under another name before
-// the new one is written, which its owner may read.
+// takes its defaults, and the file is kept whole under another name when the
+// new one, which its owner may read, takes its place. Where it may not be
+// replaced (another's file in a sticky folder) it stays as it is, with no
+// second name.
 TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
     const struct {
         const char* name;
@@ -649,18 +805,23 @@ TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
         mode_t mode;
         gid_t group;
         bool asPlayer;  // root reads any file
+        bool sticky;    // root's file in a sticky folder of root's
     } cases[] = {
-        {"too large", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0644, NOBODY, false},
-        {"writable but not readable", "[Sound]\nsfx = 0\n", 0222, NOBODY, true},
+        {"too large", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0644, NOBODY, false, false},
+        {"writable but not readable", "[Sound]\nsfx = 0\n", 0222, NOBODY, true, false},
         {"writable but not readable, of a group the player is not in", "[Sound]\nsfx = 0\n", 0222, OTHER_GROUP,
-         true},
+         true, false},
+        {"too large, another's in a sticky folder", "[Sound]\nsfx = 0\n" + sizedComment((1 << 20) + 8192), 0666,
+         NOBODY, true, true},
     };
     for (const auto& c : cases) {
         TempDir dir;
-        ASSERT_EQ(chown(".", NOBODY, NOBODY), 0);
+        const uid_t owner = c.sticky ? 0 : NOBODY;
+        ASSERT_EQ(chown(".", owner, owner), 0);
+        ASSERT_EQ(chmod(".", c.sticky ? 01777 : 0755), 0);
         auto place = [&](const std::string& text) {
             dir.write("settings.ini", text);
-            ASSERT_EQ(chown("settings.ini", NOBODY, c.group), 0);
+            ASSERT_EQ(chown("settings.ini", owner, c.group), 0);
             ASSERT_EQ(chmod("settings.ini", c.mode), 0);
         };
         auto save = [&] {
@@ -675,6 +836,11 @@ TEST_F(SettingsSave, AFileTheGameCannotReadIsKeptAsideWhole) {
         };
         place(c.text);
         save();
+        if (c.sticky) {
+            EXPECT_TRUE(dir.read("settings.ini") == c.text) << c.name;
+            EXPECT_EQ(namesHere(), std::vector<std::string>{"settings.ini"}) << c.name;
+            continue;
+        }
         EXPECT_TRUE(dir.read("settings.ini.old") == c.text) << c.name;
         struct stat info;
         ASSERT_EQ(stat("settings.ini", &info), 0) << c.name << ": a new settings.ini";
@@ -701,23 +867,12 @@ std::string everyKey() {
     return text;
 }
 
-// On a disk with no room for a second copy, a change that keeps the file's
-// size is written in place; one that makes it longer leaves it as it was.
-TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
-    std::string saved = everyKey();
-    for (const char* line : {"fullscreen = ", "gravity = ", "sfx = "}) {
-        const size_t value = saved.find(line) + std::strlen(line);
-        saved[value] = saved[value] == '0' ? '1' : saved[value] == '2' ? '3' : '0';
-    }
+// On a disk with no room for a second copy the old file stays whole, and the
+// session's changes are not kept, even one that keeps the file's size.
+TEST_F(SettingsSave, OnAFullDiskTheOldFileStaysWhole) {
     // Just short of a whole page, which the added section passes.
     const PlayersFile nearlyAPage{sizedComment(4090 - PlayersFile{}.text(false).size()), "sfx = 1", ""};
-    const struct {
-        std::string old, saved;
-    } cases[] = {
-        {everyKey(), saved},
-        {nearlyAPage.text(false), nearlyAPage.text(false)},
-    };
-    for (const auto& c : cases) {
+    for (const std::string& old : {everyKey(), nearlyAPage.text(false)}) {
         TempDir dir;
         ASSERT_EQ(mkdir("disk", 0755), 0);
         if (mount("tmpfs", "disk", "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "no tmpfs can be mounted here";
@@ -725,7 +880,7 @@ TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
             ~Unmount() { umount2((folder + "/disk").c_str(), MNT_DETACH); }
             std::string folder;
         } unmount{dir.path()};
-        dir.write("disk/settings.ini", c.old);
+        dir.write("disk/settings.ini", old);
         {
             std::ofstream filler("disk/filler");
             while (filler << std::string(4096, 'f') << std::flush) {
@@ -738,47 +893,74 @@ TEST_F(SettingsSave, OnAFullDiskAChangeThatKeepsTheSizeIsSavedInPlace) {
             saveSettings();
             EXPECT_EQ(newFilesLeft(), std::vector<std::string>());
         }
-        EXPECT_TRUE(dir.read("disk/settings.ini") == c.saved) << dir.read("disk/settings.ini");
+        EXPECT_TRUE(dir.read("disk/settings.ini") == old) << dir.read("disk/settings.ini");
     }
 }
 
-// The new files of saves cut short in earlier runs go; everything else of a
-// like name stays.
-TEST_F(SettingsSave, TheGamesOwnLeftoversOfEarlierRunsAreRemoved) {
-    const auto plainFile = [](const char* name) { std::ofstream(name) << "x"; };
+// A process id no process has now.
+pid_t endedProcess() {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The new files of saves cut short in earlier runs go: the player's own
+// regular files named after a run that has ended, and the one name earlier
+// versions left. Everything else of a like name stays, however old: another
+// program's, another player's, another run's under way.
+TEST_F(SettingsSave, OnlyTheGamesOwnLeftoversOfEndedRunsAreRemoved) {
+    const std::string ended = "settings.ini.tumblast-save-" + std::to_string(endedProcess());
+    const std::string running = "settings.ini.tumblast-save-" + std::to_string(getppid());
+    const auto plain = [](const std::string& name) { std::ofstream(name) << "x"; };
+    const auto linked = [&](const std::string& name) {
+        plain(name);
+        ASSERT_EQ(link(name.c_str(), "kept"), 0);
+    };
+    const auto anotherPlayers = [&](const std::string& name) {
+        plain(name);
+        ASSERT_EQ(chown(name.c_str(), NOBODY, NOBODY), 0);
+    };
+    const auto symbolic = [](const std::string& name) { ASSERT_EQ(symlink("mine.ini", name.c_str()), 0); };
+    // Beside the file that settings.ini links to.
+    const auto besideLinked = [&](const std::string& name) {
+        ASSERT_EQ(rename("settings.ini", "real.ini"), 0);
+        ASSERT_EQ(symlink("real.ini", "settings.ini"), 0);
+        plain(name);
+    };
     const struct {
-        const char* name;
-        std::function<void(const char*)> make;
-        time_t age;  // seconds before now its last change
+        std::string name;
+        std::function<void(const std::string&)> make;
         bool removed;
     } cases[] = {
-        {"settings.ini.new-a1B2c3", plainFile, 3600, true},
-        {"settings.ini.new-Zz9Yy8", plainFile, -3600, false},
-        {"settings.ini.new-nobody",
-         [&](const char* name) {
-             plainFile(name);
-             ASSERT_EQ(chown(name, NOBODY, NOBODY), 0);
-         },
-         3600, false},
-        {"settings.ini.new-linkTo", [](const char* name) { ASSERT_EQ(symlink("mine.ini", name), 0); }, 3600, false},
-        {"settings.ini.new-folder", [](const char* name) { ASSERT_EQ(mkdir(name, 0755), 0); }, 3600, false},
-        {"settings.ini.new-abcde", plainFile, 3600, false},
-        {"settings.ini.new-abcdefg", plainFile, 3600, false},
-        {"settings.ini.new-ab.def", plainFile, 3600, false},
-        {"mine.ini.new-abcdef", plainFile, 3600, false},
+        {ended, plain, true},
+        {ended, linked, true},
+        {ended, anotherPlayers, false},
+        {ended, symbolic, false},
+        {running, plain, false},
+        {ended + "~", plain, false},
+        {"settings.ini.tumblast-save-", plain, false},
+        {"mine.ini" + ended.substr(12), plain, false},
+        {"settings.ini.new", plain, true},
+        {"settings.ini.new", linked, false},
+        {"settings.ini.new", anotherPlayers, false},
+        {"settings.ini.new", symbolic, false},
+        {"settings.ini.new-a1B2c3", plain, false},
+        {"settings.ini.new-backup", plain, false},
+        {"real.ini.new", besideLinked, false},
     };
-    TempDir dir;
-    dir.write("settings.ini", "[Sound]\nsfx = 1\n");
-    dir.write("mine.ini", "mine");
     for (const auto& c : cases) {
+        TempDir dir;
+        dir.write("settings.ini", "[Sound]\nsfx = 1\n");
+        dir.write("mine.ini", "mine");
         c.make(c.name);
-        const struct timespec when = {time(nullptr) - c.age, 0};
-        const struct timespec times[2] = {when, when};
-        ASSERT_EQ(utimensat(AT_FDCWD, c.name, times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+        // Made an hour before this run.
+        const struct timespec hourAgo = {time(nullptr) - 3600, 0}, times[2] = {hourAgo, hourAgo};
+        ASSERT_EQ(utimensat(AT_FDCWD, c.name.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << c.name;
+        EXPECT_TRUE(changedValuesReadBack()) << c.name;
+        EXPECT_EQ(exists(c.name), !c.removed) << c.name;
+        EXPECT_EQ(dir.read("mine.ini"), "mine");
     }
-    EXPECT_TRUE(changedValuesReadBack());
-    for (const auto& c : cases) EXPECT_EQ(exists(c.name), !c.removed) << c.name;
-    EXPECT_EQ(dir.read("mine.ini"), "mine");
 }
 
 }  // namespace

@@ -208,11 +208,12 @@ TEST(DroneControl, ATargetStraightBelowStartsAt25AndAFailedSearchLiftsTheGun) {
     EXPECT_EQ(d.aimAngle, 33) << "searched again at the next poll";
 }
 
-// Where a shell from the tank lands, flown as a probe.
-double landing(Tank* tank, double power, double angle) {
+// Where a shell from the tank lands, flown as a probe at the World's step
+// (a fresh control's trials fly at a frame's shortest, 1 cs).
+double landing(Tank* tank, double power, double angle, double step = 1) {
     double a = angle * M_PI / 180;
     FakeBullet p(tank->x + 20 * std::cos(a), tank->y - 20 * std::sin(a), 2 * power * std::cos(a),
-                 -2 * power * std::sin(a), 3);
+                 -2 * power * std::sin(a), step);
     p.world = tank->world;
     p.flyUntilGround();
     return p.landX;
@@ -224,15 +225,19 @@ TEST(DroneControl, TheSearchFindsThePowerThatLandsOnTheTarget) {
     struct Case {
         double targetX, angle;
     } cases[] = {{600, 25}, {500, 25}, {250, 25}, {700, 45}, {20, 155}, {650, 60}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.targetX);
-        DroneControl d(own, 0.5);
-        PowerInterval r = d.searchPower(c.targetX, c.angle, 0.005, PowerInterval{false, 0, 1.1});
-        ASSERT_TRUE(r.found);
-        EXPECT_NEAR(r.hi - r.lo, 0.0011, 1e-9);
-        double a = landing(own, r.lo, c.angle), b = landing(own, r.hi, c.angle);
-        EXPECT_LT((a - c.targetX) * (b - c.targetX), 0) << a << " " << b;
-        EXPECT_LT(std::fabs(a - b), 10);
+    // Trial shells fly at the step of the World's last update.
+    for (double step : {1.0, 7.5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.targetX) + " at " + std::to_string(step));
+            DroneControl d(own, 0.5);
+            d.lastStep = step;
+            PowerInterval r = d.searchPower(c.targetX, c.angle, 0.005, PowerInterval{false, 0, 1.1});
+            ASSERT_TRUE(r.found);
+            EXPECT_NEAR(r.hi - r.lo, 0.0011, 1e-9);
+            double a = landing(own, r.lo, c.angle, step), b = landing(own, r.hi, c.angle, step);
+            EXPECT_LT((a - c.targetX) * (b - c.targetX), 0) << a << " " << b;
+            EXPECT_LT(std::fabs(a - b), 10);
+        }
     }
     // Nothing to find: beyond the reach of every shell at that angle.
     DroneControl d(own, 0.5);
@@ -355,53 +360,142 @@ TEST(DroneControl, AnAngleThatNoScatterBringsBackIsKeptInRange) {
     EXPECT_DOUBLE_EQ(plan.d.plannedPower, 0.5 * factor(0.02, 0)) << "the last draw";
 }
 
-TEST(DroneControl, StartsTheChargeWithinHalfADegreeAndFiresAtThePlannedPower) {
-    Planner plan(0.5, 0, 25);
-    plan.planned(60, 0.75);
-    DroneControl& d = plan.d;
-    Tank* own = plan.own;
-    struct Case {
-        S state;
-        double angle, power;
-        C command;
-    } cases[] = {
-        {S::Sweeping, 60.5, 0, C::None},       {S::Sweeping, 59.5, 0, C::None},
-        {S::Sweeping, 60.49, 0, C::StartCharge}, {S::Sweeping, 59.51, 0, C::StartCharge},
-        {S::Sweeping, 60, 0, C::StartCharge},  {S::Charging, 60, 0.7499, C::None},
-        {S::Recovering, 60, 0.8, C::None},     {S::SlowCharging, 60, 0.8, C::None},
-        {S::Charging, 60, 0.75, C::Fire},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.angle) + " " + std::to_string(c.power));
-        own->state = c.state;
-        own->angle = c.angle;
-        own->power = c.power;
-        EXPECT_EQ(d.poll(1), c.command);
+// A planned shot carried out by the real tank at a steady step, from the gun
+// sweeping up from its stop; the command and the tank at every poll.
+struct Carried {
+    Carried(double step, double angle, double power, const std::vector<double>& misses = {})
+        : plan(0.5, 0, 25), d(plan.own, 0.5) {
+        plan.own->state = S::Sweeping;
+        plan.own->angle = 20;
+        plan.own->sweepDir = 1;
+        d.target = handleTo(plan.other);
+        d.solved = d.planned = true;
+        d.plannedAngle = angle;
+        d.plannedPower = power;
+        d.aimX = landing(plan.own, power, angle, step);
+        d.misses = misses;
+        plan.own->control = &d;
+        for (int n = 0; plan.field.world.countType(TYPE_BULLET) == 0 && n < 10000; n++) plan.field.step(step);
+        plan.own->control = nullptr;
+        for (const RecordingDrone::Poll& p : d.polls) {
+            if (p.command == C::StartCharge) chargedAt = p.angle;
+            if (p.command == C::Fire) fired = p;
+        }
+        landed = landing(plan.own, fired.power, fired.angle, step);
     }
-    EXPECT_EQ(d.shotsAtTarget, 1);
-    EXPECT_FALSE(d.planned);
-    EXPECT_TRUE(d.solved) << "the next shot scatters the same solution";
+    Planner plan;
+    RecordingDrone d;
+    double chargedAt = -1;
+    RecordingDrone::Poll fired{S::Sweeping, -1, -1, C::None};
+    double landed = -1;
+};
+
+// The landing nearest x of the shots the tank can make from these gun angles
+// with 0.8 to 1.2 times the planned power (a shell that comes back off a side
+// is another solution): the charge adds 0.005 a centisecond each update.
+double nearestReachable(Tank* tank, const std::vector<double>& angles, double step, double x, double power,
+                        const std::vector<double>& misses = {}) {
+    double best = 1e9;
+    for (double angle : angles) {
+        for (int n = 1; n * 0.005 * step < 1.2 * power; n++) {
+            if (n * 0.005 * step < 0.8 * power) continue;
+            double l = landing(tank, n * 0.005 * step, angle, step);
+            bool repeat = false;
+            for (double m : misses) repeat = repeat || std::fabs(l - m) < DroneControl::REPEAT_DISTANCE;
+            if (!repeat) best = std::min(best, std::fabs(l - x));
+        }
+    }
+    return best;
 }
 
-// Steps of exactly 1.25 degrees from 40 keep the gun 0.625 from a plan at
-// 40.625 on every pass; the sweep that carries it across starts the charge.
-TEST(DroneControl, StartsTheChargeWhenTheSweepStepsOverThePlan) {
-    Planner plan(0.5, 0, 25);
-    plan.planned(40.625, 0.75);
-    Tank* own = plan.own;
-    own->control = &plan.d;
-    own->state = S::Sweeping;
-    own->sweepDir = 1;
-    own->angle = 40;
-    const int onePass = static_cast<int>(2 * 140 / 1.25);
-    int steps = 0;
-    while (own->state == S::Sweeping && steps < onePass) {
-        plan.field.step(2.5);
-        steps++;
+// The gun passes 20, 20 + a sweep, ...: of those near the plan the charge
+// starts where a charge step lands nearest the aim point, and fires on it.
+TEST(DroneControl, FiresTheReachableShotThatLandsNearestTheAimPoint) {
+    struct Case {
+        double step, angle, power;
+    } cases[] = {{1, 40.3, 0.62}, {2.5, 33.1, 0.71}, {6, 52.4, 0.58}, {7.5, 38.2, 0.66}, {7.5, 61.7, 0.57}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("step " + std::to_string(c.step));
+        Carried shot(c.step, c.angle, c.power);
+        ASSERT_EQ(shot.fired.command, C::Fire);
+        EXPECT_EQ(shot.fired.angle, shot.chargedAt);
+        std::vector<double> near;
+        for (double a = 20; a <= 160; a += 0.5 * c.step)
+            if (std::fabs(a - c.angle) <= DroneControl::WINDOW_STEPS * 0.5 * c.step) near.push_back(a);
+        EXPECT_LE(std::fabs(shot.landed - shot.d.aimX), nearestReachable(shot.plan.own, near, c.step, shot.d.aimX, c.power) + 1e-6)
+            << "fired at " << shot.fired.angle << ", " << shot.fired.power;
     }
-    EXPECT_EQ(own->state, S::Charging) << "after " << steps << " steps";
-    EXPECT_LE(steps, 2) << "the first sweep across the plan";
-    own->control = nullptr;
+}
+
+// However far from the plan the gun stopped, the charge ends on the step
+// whose landing at that angle is nearest the aim point.
+TEST(DroneControl, FiresOnTheChargeStepThatLandsNearestAtTheAngleOfTheGun) {
+    for (double step : {1.0, 2.5, 7.5}) {
+        for (double stoppedAt : {36.0, 40.0, 44.0}) {
+            SCOPED_TRACE(std::to_string(step) + " at " + std::to_string(stoppedAt));
+            Planner plan(0.5, 0, 25);
+            plan.planned(40, 0.6);
+            DroneControl& d = plan.d;
+            d.aimX = landing(plan.own, 0.6, 40, step);
+            plan.own->state = S::Charging;
+            plan.own->angle = stoppedAt;
+            plan.own->power = 0;
+            double fired = -1;
+            while (plan.own->power < 1.5 && fired < 0) {
+                if (d.poll(step) == C::Fire) fired = plan.own->power;
+                plan.own->power += 0.005 * step;
+            }
+            ASSERT_GT(fired, 0);
+            double landed = landing(plan.own, fired, stoppedAt, step);
+            EXPECT_LE(std::fabs(landed - d.aimX), nearestReachable(plan.own, {stoppedAt}, step, d.aimX, 0.6) + 1e-6)
+                << "fired at " << fired;
+            EXPECT_EQ(d.shotsAtTarget, 1);
+            EXPECT_FALSE(d.planned);
+            EXPECT_TRUE(d.solved) << "the next shot scatters the same solution";
+        }
+    }
+}
+
+// A shot that would land where a miss at the same target landed is not fired
+// again: the nearest of the others is.
+TEST(DroneControl, ANearestShotThatRepeatsAMissIsNotFiredAgain) {
+    for (double step : {1.0, 6.0}) {
+        SCOPED_TRACE(step);
+        Carried first(step, 47.3, 0.64);
+        ASSERT_EQ(first.fired.command, C::Fire);
+        std::vector<double> misses = {first.landed};
+        Carried again(step, 47.3, 0.64, misses);
+        ASSERT_EQ(again.fired.command, C::Fire);
+        EXPECT_GE(std::fabs(again.landed - first.landed), DroneControl::REPEAT_DISTANCE);
+        std::vector<double> near;
+        for (double a = 20; a <= 160; a += 0.5 * step)
+            if (std::fabs(a - 47.3) <= DroneControl::WINDOW_STEPS * 0.5 * step) near.push_back(a);
+        EXPECT_LE(std::fabs(again.landed - again.d.aimX),
+                  nearestReachable(again.plan.own, near, step, again.d.aimX, 0.64, misses) + 1e-6);
+        EXPECT_EQ(again.d.misses.size(), 2u) << "the new miss is remembered";
+    }
+}
+
+// Whatever the steps, and however they change, the charge starts near the
+// plan in the gun's first pass over it.
+TEST(DroneControl, StartsTheChargeInTheFirstPassOverThePlanAtAnyStep) {
+    std::vector<std::vector<double>> runs = {{1}, {2.5}, {7.5}, {7.5, 1}, {1, 1, 1, 7.5}, {3, 6.25, 1.5, 5}};
+    for (const std::vector<double>& steps : runs) {
+        SCOPED_TRACE(steps.size());
+        Planner plan(0.5, 0, 25);
+        plan.planned(80.3, 0.75);
+        plan.d.aimX = landing(plan.own, 0.75, 80.3, steps[0]);
+        Tank* own = plan.own;
+        own->control = &plan.d;
+        own->state = S::Sweeping;
+        own->sweepDir = 1;
+        own->angle = 20;
+        size_t n = 0;
+        while (own->state == S::Sweeping && own->sweepDir == 1) plan.field.step(steps[n++ % steps.size()]);
+        EXPECT_EQ(own->state, S::Charging);
+        EXPECT_NEAR(own->angle, 80.3, 3 * 0.5 * 7.5);
+        own->control = nullptr;
+    }
 }
 
 // The computer player steering a real tank at a stand-in enemy that never
@@ -485,7 +579,7 @@ TEST(DroneControl, AChargeBegunWhenTheTargetDiesStillEndsInItsShot) {
     }
     ASSERT_EQ(own->state, S::Charging);
     ASSERT_EQ(d.targetTank(), nearEnemy);
-    double oldPower = d.plannedPower, oldAimPower = d.aimPower;
+    double oldAimPower = d.aimPower, oldPlan = d.plannedPower;
     nearEnemy->health = 0;
 
     while (field.world.countType(TYPE_BULLET) == 0 && steps < 5000) {
@@ -495,11 +589,12 @@ TEST(DroneControl, AChargeBegunWhenTheTargetDiesStillEndsInItsShot) {
     ASSERT_EQ(field.world.countType(TYPE_BULLET), 1);
     const RecordingDrone::Poll& shot = d.polls.back();
     EXPECT_EQ(shot.command, C::Fire);
-    EXPECT_GE(shot.power, oldPower);
-    EXPECT_LT(shot.power, oldPower + 0.005 + 1e-9) << "fired as soon as the old plan's power was reached";
+    double landed = landing(own, shot.power, shot.angle), oldAim = d.aimX;
+    EXPECT_LE(std::fabs(landed - oldAim), nearestReachable(own, {shot.angle}, 1, oldAim, oldPlan) + 1e-6)
+        << "fired nearest the old plan's aim point";
     EXPECT_EQ(d.targetTank(), farEnemy);
     EXPECT_EQ(d.shotsAtTarget, 1);
-    EXPECT_TRUE(d.solved) << "solved for the new target in the same poll";
+    EXPECT_TRUE(d.solved) << "solved for the new target";
     EXPECT_GT(d.aimPower, oldAimPower) << "a longer shot";
     EXPECT_FALSE(d.planned);
     field.step(1);
