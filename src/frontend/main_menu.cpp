@@ -58,6 +58,8 @@ void addBack(Menu* page, double before) { page->addOptionStaggered(new AscenderO
 
 MainMenu::MainMenu() {
     timer = new FrameTimer(screenTimer(TimerWait::Sleeps));
+    playBattle = [](BattleMatch& match) { match.run(); };
+    playTarget = [](TargetMatch& match) { match.run(); };
     // Each page exists before the entry that opens it.
     graphics = buildGraphicsPage();
     gameplay = buildGameplayPage();
@@ -268,7 +270,7 @@ void MainMenu::runBattleMode() {
     for (int i = humans; i < count; i++) players[i]->control = new DroneControl(nullptr, skillTable[skillIdx]);
 
     BattleMatch* match = new BattleMatch(players, count, rounds);
-    if (captured) match->run();
+    if (captured) playBattle(*match);
     for (int i = count; i < 5; i++) delete players[i];
     delete match;
 }
@@ -277,7 +279,7 @@ void MainMenu::runTargetMode() {
     Player* players[1] = {new Player("Red", 1, 0, 0, 1, nullptr)};
     bool captured = askController(players[0]);
     TargetMatch* match = new TargetMatch(players, startTimeTable[startTimeIdx], bonusTable[bonusIdx]);
-    if (captured) match->run();
+    if (captured) playTarget(*match);
     delete match;
 }
 

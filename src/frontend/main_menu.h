@@ -1,11 +1,14 @@
 #pragma once
+#include <functional>
 
 namespace tumblast {
 
+class BattleMatch;
 class FrameTimer;
 class Menu;
 class MenuOption;
 class Player;
+class TargetMatch;
 
 // The "Menu music" entry's callback: applies the music setting to the playing song at once.
 int onMenuMusicChanged(MenuOption* entry, int key);
@@ -49,6 +52,10 @@ public:
     int startTimeIdx = 0;
     int bonusIdx = 0;
     FrameTimer* timer = nullptr;
+    // How the launchers play the match they built, run by default; a test can
+    // look at the match in its place.
+    std::function<void(BattleMatch&)> playBattle;
+    std::function<void(TargetMatch&)> playTarget;
 
     // What the set-up choices stand for, by index.
     static const int roundsTable[6];

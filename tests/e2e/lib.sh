@@ -158,6 +158,50 @@ enter_work_folder() {
     cd "$work" || fail "no work folder"
 }
 
+# ALSA's default device writes what the game started after this plays into
+# out.raw in the work folder: raw unsigned 16-bit stereo, 44100 Hz.
+capture_sound() {
+    cat > "$work/asound.conf" <<CONF
+</usr/share/alsa/alsa.conf>
+pcm.!default { type file slave.pcm "null" file "$work/out.raw" format "raw" }
+ctl.!default { type hw card 0 }
+CONF
+    export ALSA_CONFIG_PATH=$work/asound.conf
+}
+
+# Waits until out.raw holds N seconds of output (it runs faster than real time).
+wait_for_sound() {
+    for _ in $(seq 1 200); do
+        [ "$(stat -c %s "$work/out.raw" 2>/dev/null || echo 0)" -ge $(($1 * 44100 * 4)) ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# A run that plays N seconds of sound into out.raw from its start, then
+# skips the splash and picks "Exit" with the switch; fails unless it ends with 0.
+listen_then_exit() {
+    capture_sound
+    write_settings 4
+    launch_game 2>/dev/null
+    wait_for_sound "$1"
+    skip_splash
+    select_row "$GAME_WINDOW" $EXIT_ROW Exit
+    wait_exit "$GAME_PID" 20
+    [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE"
+}
+
+# Fails unless the output from second N on, for M seconds, is louder than
+# silence; says what was heard otherwise.
+expect_heard() {
+    local from=$1 seconds=$2 what=$3 loud
+    loud=$(sox -t raw -r 44100 -e unsigned -b 16 -c 2 "$work/out.raw" -n trim "$from" "$seconds" stat 2>&1 |
+        awk '/RMS +amplitude/ {print $3}')
+    [ -n "$loud" ] || fail "no sound output captured"
+    awk -v r="$loud" 'BEGIN { exit !(r > 0.005) }' || fail "$what RMS $loud: silent"
+    echo "$what heard: RMS $loud"
+}
+
 # The theme and its clouds are read from the current folder, beside settings.ini.
 link_theme_data() {
     ln -sf "$(dirname "$game")/misc" "$(dirname "$game")/gfx" .

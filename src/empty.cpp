@@ -1,1 +1,0 @@
-// Keeps a library buildable before its first source exists.
